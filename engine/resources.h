@@ -1,0 +1,29 @@
+// The read-only resource folder. Every asset is read through SDL_RWops so the
+// same code reads from an Android APK; nothing here writes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Resources {
+ public:
+  void setRoot(std::string root);
+  const std::string& root() const { return root_; }
+  // The platform path of a resource path such as "img/page1/chair.png".
+  std::string path(const std::string& rel) const;
+  bool exists(const std::string& rel) const;
+  // The whole file, or nothing when it is missing or unreadable (no warning: callers decide).
+  std::optional<std::vector<uint8_t>> read(const std::string& rel) const;
+  std::optional<std::string> readText(const std::string& rel) const;
+
+ private:
+  std::string root_ = ".";
+};
+
+Resources& resources();
+
+}  // namespace eng

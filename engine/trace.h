@@ -1,0 +1,47 @@
+// The run's event log: one JSON object per line, flushed on every line.
+// Everything observable that the app does (scene changes, sounds, touches that
+// reach keys, preferences, warnings) goes through here, so a headless run can
+// be checked and two runs compared byte for byte.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class Trace {
+ public:
+  using TimeSource = std::function<double()>;
+
+  // The time stamp of every line, in milliseconds (virtual in a headless run).
+  void setTimeSource(TimeSource now) { now_ = std::move(now); }
+  // Starts writing to FILE; returns false (and keeps tracing off) when it cannot be opened.
+  bool open(const std::string& path);
+  void close();
+  bool isOpen() const { return out_ != nullptr; }
+
+  // Writes {"t": now, "ev": ev, ...fields}. Fields keep the order they were given in.
+  void event(const char* ev, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+  // A problem the user is not told about: a trace `warn`, and a line on stderr.
+  void warn(const std::string& msg);
+
+  // Called for every warning as well (tests collect them).
+  std::function<void(const std::string&)> onWarn;
+
+  ~Trace() { close(); }
+
+ private:
+  std::FILE* out_ = nullptr;
+  TimeSource now_;
+};
+
+// The one trace of the running engine.
+Trace& trace();
+
+// Numbers in the trace: integral values print without a fraction.
+nlohmann::ordered_json number(double v);
+
+}  // namespace eng
