@@ -66,6 +66,7 @@ void DisplayObject::toBack() {
 }
 
 Affine DisplayObject::localTransform() const {
+  if (useMatrix) return matrix;
   return Affine::translate(x, y) * Affine::rotate(rotation) * Affine::scale(xScale, yScale);
 }
 
@@ -151,7 +152,6 @@ void Group::markRemoved() {
   for (auto& c : children_) c->markRemoved();
 }
 
-Affine Group::localTransformNoAnchor() const { return localTransform(); }
 
 Bounds Group::contentBounds() const {
   Bounds out = Bounds::none();

@@ -62,6 +62,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float alpha = 1;
   bool isVisible = true;
   bool isHitTestable = false;  // receives touches even when invisible or at alpha 0
+  // A full affine map in place of x, y, rotation and scales (skeleton parts: bones shear).
+  bool useMatrix = false;
+  Affine matrix;
 
   TouchHandler touch;
   TapHandler tap;
@@ -75,7 +78,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void toBack();
 
   // Parent space <- own space, anchors included.
-  Affine localTransform() const;
+  virtual Affine localTransform() const;
   // Content space <- own space.
   Affine worldTransform() const;
   // The object's own box in its own coordinates (groups: empty; see contentBounds).
@@ -113,7 +116,6 @@ class Group : public DisplayObject {
   ObjectPtr child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   size_t indexOf(const DisplayObject* child) const;
 
-  Affine localTransformNoAnchor() const;
   Bounds contentBounds() const override;
   bool hitTest(float, float) const override { return false; }
 

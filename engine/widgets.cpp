@@ -75,18 +75,19 @@ ScrollView::ScrollView() : Group(Kind::ScrollView), content_(make<Group>()) {
   setContentPosition(0, 0);
 }
 
-Bounds ScrollView::localBox() const {
-  return {-anchorX * width, -anchorY * height, (1 - anchorX) * width, (1 - anchorY) * height};
+Affine ScrollView::localTransform() const {
+  return DisplayObject::localTransform() * Affine::translate(-anchorX * width, -anchorY * height);
 }
+
+Bounds ScrollView::localBox() const { return {0, 0, width, height}; }
 
 Bounds ScrollView::contentBounds() const { return worldTransform().map(localBox()); }
 
 bool ScrollView::hitTest(float cx, float cy) const { return contentBounds().contains(cx, cy); }
 
 void ScrollView::setContentPosition(float cx, float cy) {
-  // The content's origin is the viewport's top-left corner.
-  content_->x = cx - anchorX * width;
-  content_->y = cy - anchorY * height;
+  content_->x = cx;
+  content_->y = cy;
 }
 
 Point ScrollView::minPosition() const {

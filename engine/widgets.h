@@ -55,6 +55,8 @@ class ScrollView : public Group {
   // A child hands its touch to the view: the view takes focus and drags from here on.
   void takeFocus(const TouchEvent& e);
 
+  // The view's own origin is its top-left corner, so the content sits at its content position.
+  Affine localTransform() const override;
   Bounds localBox() const override;
   Bounds contentBounds() const override;
   bool hitTest(float cx, float cy) const override;

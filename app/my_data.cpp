@@ -1,0 +1,119 @@
+#include "app/my_data.h"
+
+#include "engine/resources.h"
+#include "engine/trace.h"
+
+namespace tarimbo {
+
+namespace {
+const char* const kOrdinals[6] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+}
+
+std::string pageTextField(int page) { return std::string(kOrdinals[(page - 1) % 6]) + "PageText"; }
+std::string pageTimeField(int page) { return std::string(kOrdinals[(page - 1) % 6]) + "PageTime"; }
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string cur;
+  for (unsigned char c : text) {
+    // ASCII white space; Bengali text uses plain blanks between words.
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      if (!cur.empty()) words.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur.push_back(static_cast<char>(c));
+    }
+  }
+  if (!cur.empty()) words.push_back(std::move(cur));
+  return words;
+}
+
+const std::string& MyData::text(const std::string& field) const {
+  static const std::string empty;
+  auto it = texts.find(field);
+  return it == texts.end() ? empty : it->second;
+}
+
+void MyData::loadContent(const std::string& resourcePath) {
+  auto raw = eng::resources().readText(resourcePath);
+  if (!raw) {
+    eng::trace().warn("missing content file " + resourcePath);
+    return;
+  }
+  auto j = nlohmann::json::parse(*raw, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    eng::trace().warn("content file " + resourcePath + " is not a JSON object");
+    return;
+  }
+  for (int p = 1; p <= 6; ++p) {
+    auto& page = pages[p - 1];
+    if (auto t = j.find(pageTextField(p)); t != j.end() && t->is_string()) page.text = t->get<std::string>();
+    else eng::trace().warn("content has no " + pageTextField(p));
+    if (auto t = j.find(pageTimeField(p)); t != j.end() && t->is_array()) {
+      for (auto& v : *t)
+        if (v.is_number()) page.times.push_back(v.get<double>());
+    } else {
+      eng::trace().warn("content has no " + pageTimeField(p));
+    }
+    size_t words = splitWords(page.text).size();
+    if (page.times.size() < words)
+      eng::trace().warn(pageTimeField(p) + " has fewer entries than " + pageTextField(p) + " has words");
+  }
+  for (auto& [k, v] : j.items()) {
+    if (!v.is_string() || k.find("Page") != std::string::npos) continue;
+    texts[k] = v.get<std::string>();
+  }
+}
+
+nlohmann::ordered_json MyData::toJson() const {
+  nlohmann::ordered_json o;
+  for (int p = 1; p <= 6; ++p) {
+    o[pageTextField(p)] = pages[p - 1].text;
+    auto times = nlohmann::ordered_json::array();
+    for (double t : pages[p - 1].times) times.push_back(eng::number(t));
+    o[pageTimeField(p)] = times;
+  }
+  for (auto& [k, v] : texts) o[k] = v;
+  auto opt = [&](const char* name, const auto& v) {
+    if (v) o[name] = *v;
+  };
+  auto optNum = [&](const char* name, const std::optional<double>& v) {
+    if (v) o[name] = eng::number(*v);
+  };
+  opt("audioFileType", audioFileType);
+  o["firstTimePlaying"] = firstTimePlaying;
+  opt("currentPlayPage", currentPlayPage);
+  o["isExiting"] = isExiting;
+  o["allStop"] = allStop;
+  o["haveSwiped"] = haveSwiped;
+  o["canExit"] = canExit;
+  o["aboutToPlay"] = aboutToPlay;
+  o["stopPageBtn"] = stopPageBtn;
+  o["playFirstRun"] = playFirstRun;
+  o["canPlayAgain"] = canPlayAgain;
+  o["storyIsPlaying"] = storyIsPlaying;
+  o["removeTheScroll"] = removeTheScroll;
+  o["disablePageButtons"] = disablePageButtons;
+  o["recordingVoice"] = recordingVoice;
+  if (channel2audio) o["channel2audio"] = "loaded";
+  o["killTheme"] = killTheme;
+  auto history = nlohmann::ordered_json::object();
+  for (auto& [i, name] : previousPage) history[std::to_string(i)] = name;
+  o["previousPage"] = history;
+  opt("pageTracker", pageTracker);
+  optNum("storyScrollCenter", storyScrollCenter);
+  optNum("nextBtnPos", nextBtnPos);
+  optNum("pageBtnPos", pageBtnPos);
+  optNum("recordingBtnPos", recordingBtnPos);
+  optNum("recordingBtnYPos", recordingBtnYPos);
+  optNum("recordPgeBtnY", recordPgeBtnY);
+  optNum("dumpoInsPosX", dumpoInsPosX);
+  optNum("dumpoInsPosY", dumpoInsPosY);
+  optNum("dumpoInsPosXBN", dumpoInsPosXBN);
+  optNum("dumpoInsPosYBN", dumpoInsPosYBN);
+  if (paintQuestionSound) o["paintQuestionSound"] = "loaded";
+  opt("attachment", attachment);
+  return o;
+}
+
+}  // namespace tarimbo

@@ -1,0 +1,26 @@
+// Runs the app: parses the command line, sets up the real platform (window,
+// sound, microphone, wall clock) or the headless one (virtual clock at exactly
+// 60 frames per second, virtual audio, offscreen drawing), runs the script if
+// one is given, and returns the process's exit status.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+struct AppHooks {
+  // Starts the app (called once the engine is up, before the first frame).
+  std::function<void()> start;
+  // The app's shared state for dumps.
+  std::function<nlohmann::ordered_json()> state;
+  // The resource folder to use when --assets is not given.
+  std::string defaultAssets;
+  std::string appName = "app";
+};
+
+int runHost(int argc, char** argv, const AppHooks& hooks);
+
+}  // namespace eng

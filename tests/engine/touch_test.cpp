@@ -1,0 +1,241 @@
+#include "engine/touch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/widgets.h"
+
+using namespace eng;
+
+namespace {
+
+struct Stage {
+  std::shared_ptr<Group> root = make<Group>();
+  TouchInput& in = touchInput();
+  std::vector<std::string> log;
+  Stage() {
+    in.setRoot(root.get());
+    in.setEnabled(true);
+  }
+  ~Stage() { in.setRoot(nullptr); }
+  std::shared_ptr<Rect> rect(const std::string& name, float x, float y, float w, float h, bool consume,
+                             Group* parent = nullptr) {
+    auto r = make<Rect>();
+    r->name = name;
+    r->x = x;
+    r->y = y;
+    r->width = w;
+    r->height = h;
+    r->touch = [this, name, consume](const TouchEvent& e) {
+      log.push_back(name + ":" + phaseName(e.phase));
+      return consume;
+    };
+    (parent ? parent : root.get())->insert(r);
+    return r;
+  }
+  void send(Phase p, float x, float y, double t = 0) { in.deliver(p, x, y, 0, t); }
+};
+
+}  // namespace
+
+TEST(Touch, TopMostFirstThenDownUntilConsumed) {
+  Stage s;
+  s.rect("bottom", 50, 50, 100, 100, true);
+  s.rect("middle", 50, 50, 100, 100, false);
+  s.rect("top", 50, 50, 100, 100, false);
+  s.rect("elsewhere", 300, 300, 10, 10, true);
+  s.send(Phase::Began, 50, 50);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"top:began", "middle:began", "bottom:began"}));
+}
+
+TEST(Touch, GroupsAnswerAfterTheirChildren) {
+  Stage s;
+  auto g = make<Group>();
+  g->x = 100;
+  s.root->insert(g);
+  s.rect("child", 0, 0, 20, 20, false, g.get());
+  g->touch = [&](const TouchEvent&) {
+    s.log.push_back("group");
+    return true;
+  };
+  s.send(Phase::Began, 100, 0);
+  s.send(Phase::Began, 0, 0);  // outside every child: the group is not hit
+  EXPECT_EQ(s.log, (std::vector<std::string>{"child:began", "group"}));
+}
+
+TEST(Touch, InvisibleAndTransparentObjectsGetNoTouchUnlessHitTestable) {
+  struct Case {
+    bool visible;
+    float alpha;
+    bool hitTestable;
+    bool receives;
+  } cases[] = {
+      {true, 1, false, true},     {false, 1, false, false}, {true, 0, false, false},
+      {true, 0.01f, false, true}, {true, 0, true, true},    {false, 1, true, true},
+  };
+  for (auto& c : cases) {
+    Stage s;
+    auto r = s.rect("r", 0, 0, 10, 10, true);
+    r->isVisible = c.visible;
+    r->alpha = c.alpha;
+    r->isHitTestable = c.hitTestable;
+    s.send(Phase::Began, 0, 0);
+    EXPECT_EQ(!s.log.empty(), c.receives) << "visible " << c.visible << " alpha " << c.alpha;
+  }
+}
+
+TEST(Touch, FocusGetsTheRestOfTheTouchAlone) {
+  Stage s;
+  s.rect("under", 0, 0, 400, 400, true);
+  auto r = s.rect("r", 0, 0, 10, 10, true);
+  r->touch = [&](const TouchEvent& e) {
+    s.log.push_back(std::string("r:") + phaseName(e.phase));
+    if (e.phase == Phase::Began) s.in.setFocus(r.get(), e.id);
+    return true;
+  };
+  s.send(Phase::Began, 0, 0);
+  s.send(Phase::Moved, 150, 150);  // far outside r, over "under"
+  s.send(Phase::Ended, 150, 150);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"r:began", "r:moved", "r:ended"}));
+}
+
+TEST(Touch, RemovedFocusAndHandlersRemovingOthersAreSafe) {
+  Stage s;
+  auto low = s.rect("low", 0, 0, 10, 10, true);
+  auto high = s.rect("high", 0, 0, 10, 10, false);
+  std::weak_ptr<Rect> lowRef = low, highRef = high;
+  high->touch = [&, lowRef, highRef](const TouchEvent& e) {
+    auto h = highRef.lock();
+    s.in.setFocus(h.get(), e.id);
+    if (auto l = lowRef.lock()) l->removeSelf();
+    h->removeSelf();  // the handler running now is destroyed with it
+    return false;
+  };
+  low.reset();
+  s.send(Phase::Began, 0, 0);
+  high.reset();  // the focused object is gone now
+  s.send(Phase::Moved, 1, 1);
+  s.send(Phase::Ended, 1, 1);
+  EXPECT_TRUE(s.log.empty());
+}
+
+TEST(Touch, TapIsAShortTouchReleasedWithoutMoving) {
+  struct Case {
+    float moveTo;
+    double upAt;
+    bool tap;
+  } cases[] = {{0, 50, true}, {3, 50, true}, {30, 50, false}, {0, 5000, false}};
+  for (auto& c : cases) {
+    Stage s;
+    auto r = s.rect("r", 50, 50, 100, 100, true);
+    int taps = 0;
+    r->tap = [&](const TapEvent&) {
+      ++taps;
+      return true;
+    };
+    s.send(Phase::Began, 50, 50, 0);
+    s.send(Phase::Moved, 50 + c.moveTo, 50, 10);
+    s.send(Phase::Moved, 50, 50, 20);
+    s.send(Phase::Ended, 50, 50, c.upAt);
+    EXPECT_EQ(taps == 1, c.tap) << "moved " << c.moveTo << " up at " << c.upAt;
+  }
+}
+
+TEST(Touch, DisabledDuringASceneChangeAndRuntimeListenersLast) {
+  Stage s;
+  s.rect("r", 0, 0, 10, 10, false);
+  int runtimeSeen = 0;
+  auto id = s.in.addRuntimeListener([&](const TouchEvent&) {
+    ++runtimeSeen;
+    return true;
+  });
+  s.in.setEnabled(false);
+  s.send(Phase::Began, 0, 0);
+  s.in.setEnabled(true);
+  s.send(Phase::Ended, 0, 0);  // its began was ignored: so is the rest
+  EXPECT_TRUE(s.log.empty());
+  s.send(Phase::Began, 0, 0);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"r:began"}));
+  EXPECT_EQ(runtimeSeen, 1);
+  s.in.removeRuntimeListener(id);
+}
+
+TEST(Button, ActsOnReleaseOverItselfOnly) {
+  struct Case {
+    float upX;
+    Phase end;
+    int releases;
+  } cases[] = {{10, Phase::Ended, 1}, {300, Phase::Ended, 0}, {10, Phase::Cancelled, 0}};
+  for (auto& c : cases) {
+    Stage s;
+    auto b = make<Button>();
+    auto look = make<Rect>();
+    look->width = 40;
+    look->height = 40;
+    b->setLook(look, nullptr);
+    b->x = 10;
+    b->y = 10;
+    s.root->insert(b);
+    int releases = 0;
+    b->onRelease = [&] { ++releases; };
+    s.send(Phase::Began, 10, 10);
+    EXPECT_TRUE(b->pressed());
+    s.send(Phase::Moved, c.upX, 10);
+    s.send(c.end, c.upX, 10);
+    EXPECT_EQ(releases, c.releases);
+    EXPECT_FALSE(b->pressed());
+  }
+}
+
+TEST(ScrollView, DragScrollsAndAChildCanHandItsTouchOver) {
+  Stage s;
+  auto sv = make<ScrollView>();
+  sv->anchorX = sv->anchorY = 0;
+  sv->width = 200;
+  sv->height = 100;
+  sv->verticalScrollDisabled = true;
+  sv->isBounceEnabled = false;
+  s.root->insert(sv);
+  // A row of five thumbnails, 100 wide: 500 of content in a 200 wide view.
+  std::vector<std::shared_ptr<Rect>> thumbs;
+  int chosen = 0;
+  for (int i = 0; i < 5; ++i) {
+    auto t = make<Rect>();
+    t->anchorX = t->anchorY = 0;
+    t->x = 100.0f * static_cast<float>(i);
+    t->width = 100;
+    t->height = 100;
+    t->touch = [&, raw = t.get()](const TouchEvent& e) {
+      if (e.phase == Phase::Moved && std::abs(e.x - e.xStart) > 10) {
+        sv->takeFocus(e);
+        return true;
+      }
+      if (e.phase == Phase::Ended) ++chosen;
+      return true;
+    };
+    sv->content().insert(t);
+    thumbs.push_back(t);
+  }
+  // A touch that does not move is the thumbnail's.
+  s.send(Phase::Began, 50, 50);
+  s.send(Phase::Ended, 50, 50);
+  EXPECT_EQ(chosen, 1);
+  // Dragging from a thumbnail hands the touch to the view, which scrolls.
+  s.send(Phase::Began, 150, 50);
+  s.send(Phase::Moved, 130, 50);
+  s.send(Phase::Moved, 50, 50);
+  s.send(Phase::Ended, 50, 50);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_FLOAT_EQ(sv->getContentPosition().x, -80);
+  EXPECT_FLOAT_EQ(sv->getContentPosition().y, 0);
+  // Past the end it stops there when bounce is off.
+  s.send(Phase::Began, 150, 50);
+  s.send(Phase::Moved, 120, 50);
+  s.send(Phase::Moved, -400, 50);
+  s.send(Phase::Ended, -400, 50);
+  EXPECT_FLOAT_EQ(sv->getContentPosition().x, -300);
+  // Content outside the viewport cannot be touched.
+  EXPECT_TRUE(s.in.hits(250, 50).empty());
+}
