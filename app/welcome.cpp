@@ -1,5 +1,6 @@
 #include "app/welcome.h"
 
+#include "engine/letterbox.h"
 #include "engine/objects.h"
 #include "engine/runtime.h"
 #include "engine/widgets.h"
@@ -15,6 +16,12 @@ class Welcome : public eng::Scene {
     bg->x = 240;
     bg->y = 160;
     view().insert(bg);
+
+    // A mark in the screen's top-left corner, wherever the letter-box puts it.
+    auto mark = eng::newRect(eng::screen().left(), eng::screen().top(), 12, 12, &view());
+    mark->name = "cornerMark";
+    mark->anchorX = mark->anchorY = 0;
+    mark->fill = {0.95f, 0.55f, 0.16f, 1};
 
     auto title = eng::make<eng::Text>();
     title->setText("তারিম্বো আকার");

@@ -1,0 +1,137 @@
+// The headless driver as its users see it: command line, script, trace, shots and dumps.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "tests/driver/run_app.h"
+
+using testrun::runApp;
+
+namespace {
+
+const char* kEveryCommand = R"(# every command once
+wait 700
+
+down 100 100
+move 120 110
+up 120 110
+down 200 200
+cancel 200 200
+tap 240 230
+drag 10 10 200 100 250
+key back
+suspend
+resume
+shot frame
+dump state
+wait 100
+quit
+wait 100000
+)";
+
+std::pair<int, int> pngSize(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return {0, 0};
+  std::pair<int, int> size{s->w, s->h};
+  SDL_FreeSurface(s);
+  return size;
+}
+
+}  // namespace
+
+TEST(Driver, EveryCommandRunsAndTheTraceRepeatsByteForByte) {
+  auto a = runApp("every-a", kEveryCommand, "--local-time 10:30:15");
+  auto b = runApp("every-b", kEveryCommand, "--local-time 10:30:15");
+  ASSERT_EQ(a.status, 0) << a.output;
+  ASSERT_EQ(b.status, 0) << b.output;
+  EXPECT_FALSE(a.traceText().empty());
+  EXPECT_EQ(a.traceText(), b.traceText());
+
+  auto trace = a.trace();
+  double last = -1;
+  bool keyDown = false, keyUp = false;
+  for (auto& e : trace) {
+    ASSERT_TRUE(e.contains("t") && e["t"].is_number()) << e;
+    ASSERT_TRUE(e.contains("ev") && e["ev"].is_string()) << e;
+    EXPECT_GE(e["t"].get<double>(), last) << "events out of order";
+    last = e["t"].get<double>();
+    if (e["ev"] == "key" && e["name"] == "back") (e["phase"] == "down" ? keyDown : keyUp) = true;
+  }
+  EXPECT_TRUE(keyDown && keyUp);
+  // quit ends the run: the long wait after it never ran.
+  EXPECT_LT(last, 5000);
+
+  auto d = a.dump("state");
+  for (auto* field : {"t", "scene", "state", "channels", "display"}) EXPECT_TRUE(d.contains(field)) << field;
+  EXPECT_EQ(d["scene"], "mainMenu");
+  EXPECT_TRUE(d["display"].is_array());
+  EXPECT_EQ(pngSize((a.dir / "frame.png").string()), (std::pair<int, int>{960, 640}));
+}
+
+TEST(Driver, WaitRunsFramesAtExactlySixtyPerSecond) {
+  auto r = runApp("clock", "wait 1000\ndump a\nwait 17\ndump b\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_DOUBLE_EQ(r.dump("a")["t"].get<double>(), 1000);
+  // 1017 ms is not a frame time: the first frame at or after it is frame 62 (1033.33 ms).
+  EXPECT_NEAR(r.dump("b")["t"].get<double>(), 62 * 1000.0 / 60.0, 1e-3);
+}
+
+TEST(Driver, ShotsHaveTheScreenSizeAndEdgesMoveIntoTheMargins) {
+  struct Case {
+    const char* screen;
+    int w, h;
+    float left, top;  // the visible screen edges in content points
+  } cases[] = {{"960x640", 960, 640, 0, 0}, {"1136x640", 1136, 640, -44, 0}, {"1024x768", 1024, 768, 0, -20}};
+  nlohmann::json firstBackground;
+  for (auto& c : cases) {
+    auto r = runApp(std::string("screen-") + c.screen, "wait 1000\nshot s\ndump d\n",
+                    std::string("--screen ") + c.screen);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(pngSize((r.dir / "s.png").string()), (std::pair<int, int>{c.w, c.h})) << c.screen;
+    // The full-screen background keeps its content-point bounds on every screen...
+    auto scene = r.dump("d")["display"][0];
+    nlohmann::json background, corner;
+    for (auto& n : scene["children"]) {
+      if (n.value("file", "") == "img/bg.png") background = n["bounds"];
+      if (n.value("name", "") == "cornerMark") corner = n["bounds"];
+    }
+    ASSERT_FALSE(background.is_null()) << c.screen;
+    if (firstBackground.is_null()) firstBackground = background;
+    EXPECT_EQ(background, firstBackground) << c.screen;
+    // ...while an object placed from the screen's top-left corner moves into the margin.
+    ASSERT_FALSE(corner.is_null()) << c.screen;
+    EXPECT_NEAR(corner[0].get<double>(), c.left, 0.01) << c.screen;
+    EXPECT_NEAR(corner[1].get<double>(), c.top, 0.01) << c.screen;
+  }
+}
+
+TEST(Driver, BadArgumentsAndScriptsNameThemselves) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* args;
+    const char* mentions;
+  } cases[] = {
+      {"screen", "wait 10\n", "--screen 12by34", "--screen"},
+      {"platform", "wait 10\n", "--platform Windows", "--platform"},
+      {"time", "wait 10\n", "--local-time 25:00:00", "--local-time"},
+      {"option", "wait 10\n", "--colour red", "--colour"},
+      {"command", "wait 10\njump 3 4\n", "", "line 2"},
+      {"number", "# fine\nwait ten\n", "", "line 2"},
+      {"arity", "tap 10\n", "", "line 1"},
+  };
+  for (auto& c : cases) {
+    auto r = runApp(std::string("bad-") + c.name, c.script, c.args);
+    EXPECT_EQ(r.status, 2) << c.name << ": " << r.output;
+    EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.name << ": " << r.output;
+  }
+}
+
+TEST(Driver, AMissingAssetIsAWarnAndTheRunGoesOn) {
+  auto dir = testrun::freshDir("empty-assets");
+  auto r = runApp("missing-assets", "wait 1000\nshot s\n", "--assets " + testrun::quote(dir.string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  bool warned = false;
+  for (auto& e : r.trace()) warned |= e["ev"] == "warn";
+  EXPECT_TRUE(warned);
+}
