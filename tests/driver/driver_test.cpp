@@ -3,7 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "tests/driver/run_app.h"
+#include "tests/support/run_app.h"
 
 using testrun::runApp;
 

@@ -1,0 +1,57 @@
+#include "app/app_context.h"
+
+#include "engine/resources.h"
+#include "engine/trace.h"
+
+namespace tarimbo {
+
+AppContext& app() {
+  static AppContext* ctx = new AppContext();  // lives as long as the process: late callbacks may reach it
+  return *ctx;
+}
+
+void Settings::load(const std::string& resourcePath) {
+  auto raw = eng::resources().readText(resourcePath);
+  auto j = raw ? nlohmann::json::parse(*raw, nullptr, false) : nlohmann::json();
+  if (!j.is_object()) {
+    eng::trace().warn("settings file " + resourcePath + " is missing or broken; using no settings");
+    return;
+  }
+  auto get = [&](const char* key, std::string& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
+  };
+  get("contactEmail", contactEmail);
+  get("partnerUrl", partnerUrl);
+  get("analyticsTrackingId", analyticsTrackingId);
+  get("analyticsUrl", analyticsUrl);
+  get("packageId", packageId);
+}
+
+eng::Scene* AppContext::currentScene() const {
+  if (!myData.currentPlayPage) return nullptr;
+  return eng::runtime().scenes.find(*myData.currentPlayPage);
+}
+
+void reportScreen(const std::string& name) { eng::trace().event("analytics", {{"screen", name}}); }
+
+void reportEvent(const std::string& category, const std::string& action, const std::string& label) {
+  eng::trace().event("analytics", {{"category", category}, {"action", action}, {"label", label}});
+}
+
+void installKeyHandler(std::function<bool(const eng::KeyEvent&)> onKeyEvent) {
+  eng::runtime().setKeyHandler(std::move(onKeyEvent));
+}
+
+void uninstallKeyHandler() { eng::runtime().clearKeyHandler(); }
+
+std::optional<std::string> platformAudioType() {
+  auto& sys = eng::runtime().system;
+  if (sys.environment == "simulator") return ".ogg";
+  if (sys.platformName == "iPhone OS") return ".m4a";
+  if (sys.platformName == "Android") return ".ogg";
+  return std::nullopt;
+}
+
+std::string soundPath(const std::string& name) { return name + app().myData.audioFileType.value_or(".ogg"); }
+
+}  // namespace tarimbo

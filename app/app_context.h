@@ -1,0 +1,56 @@
+// The app's shared world: the state table `myData`, the few globals that pass
+// values between modules, and the app's settings. One per run.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/my_data.h"
+#include "engine/display.h"
+#include "engine/runtime.h"
+
+namespace tarimbo {
+
+struct Settings {
+  std::string contactEmail, partnerUrl, analyticsTrackingId, analyticsUrl, packageId;
+  void load(const std::string& resourcePath);
+};
+
+struct AppContext {
+  MyData myData;
+  Settings settings;
+
+  // ---- globals shared between modules
+  float deviceWidth = 480;                      // x of the visible right screen edge
+  std::weak_ptr<eng::DisplayObject> homeBtn;    // the scene's home button
+  bool pauseCheck = false;                      // channel 1 was interrupted and must be resumed or released
+  std::vector<std::weak_ptr<eng::DisplayObject>> staticImages;  // the scene's still pictures
+  size_t staticCounter = 0;
+  std::function<void()> coveringRectangleLeave;  // the open page picker's closing handler
+  // The voice-disposal function of each placed actor, by its global name (`kingp1DisposeVoiceExit`, ...).
+  std::map<std::string, std::function<void()>> voiceDisposal;
+
+  // The scene on screen, as the module named by `currentPlayPage` returns it.
+  eng::Scene* currentScene() const;
+};
+
+AppContext& app();
+
+// The back-key handler `onKeyEvent`: one installed at a time.
+void installKeyHandler(std::function<bool(const eng::KeyEvent&)> onKeyEvent);
+void uninstallKeyHandler();
+
+// Usage statistics: a screen name, or an event of three texts (a game completed).
+void reportScreen(const std::string& name);
+void reportEvent(const std::string& category, const std::string& action, const std::string& label);
+
+// The audio suffix for this platform: ".ogg" in the simulator and on Android, ".m4a" on iOS,
+// and none elsewhere.
+std::optional<std::string> platformAudioType();
+// A sound's resource path: its name plus `audioFileType` (".ogg" before the main menu has set it).
+std::string soundPath(const std::string& name);
+
+}  // namespace tarimbo

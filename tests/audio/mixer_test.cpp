@@ -1,0 +1,130 @@
+// The SDL_mixer backend, on SDL's dummy output driver (it mixes in real time
+// on SDL's audio thread and plays nothing), and its fallback when no device opens.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/audio.h"
+#include "engine/audio_backend.h"
+#include "tests/audio/audio_fixture.h"
+
+namespace audiotest {
+namespace {
+
+using eng::Audio;
+using eng::SoundEnd;
+
+class Mixer : public AudioFixture {
+ protected:
+  void SetUp() override {
+    AudioFixture::SetUp();
+    writeSound("media/short.wav", 40, 22050);
+    writeSound("media/long.wav", 5000, 22050);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio = std::make_unique<Audio>(eng::makeMixerBackend());
+    if (!warnings_.empty()) GTEST_SKIP() << "SDL_mixer did not open: " << warnings_[0];
+  }
+  void TearDown() override {
+    audio.reset();
+    AudioFixture::TearDown();
+  }
+
+  double wallMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  }
+  // Frames on the wall clock, for `ms` or until `done` says so.
+  void runFor(double ms, const std::function<bool()>& done = [] { return false; }) {
+    double until = wallMs() + ms;
+    while (wallMs() < until && !done()) {
+      audio->setNow(wallMs());
+      audio->update(wallMs());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  eng::SoundCallback record() {
+    return [this](const SoundEnd& e) {
+      ends.push_back(e.completed);
+      threads.push_back(std::this_thread::get_id());
+    };
+  }
+
+  std::unique_ptr<Audio> audio;
+  std::vector<bool> ends;
+  std::vector<std::thread::id> threads;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+TEST_F(Mixer, ASoundRunsToItsEndAndIsReportedOnTheFrameThread) {
+  // The app's assets are OGG Vorbis; the recordings WAV or AIFF, read from the documents folder.
+  writeSound("media/short.ogg", 40, 22050);
+  writeSound("rec.aif", 40, 22050);
+  for (auto load : std::vector<std::function<eng::SoundHandle()>>{
+           [&] { return audio->loadSound("media/short.wav"); },
+           [&] { return audio->loadStream("media/short.ogg"); },
+           [&] { return audio->loadStream("rec.aif", dir_.string()); }}) {
+    ends.clear();
+    threads.clear();
+    auto s = load();
+    audio->play(s, 3, record());
+    EXPECT_TRUE(audio->isChannelPlaying(3));
+    runFor(3000, [&] { return !ends.empty(); });
+    EXPECT_THAT(ends, ::testing::ElementsAre(true));
+    EXPECT_THAT(threads, ::testing::ElementsAre(std::this_thread::get_id()));
+    EXPECT_FALSE(audio->isChannelActive(3));
+  }
+  EXPECT_TRUE(warnings_.empty());
+  EXPECT_EQ(traced("audio").back()["file"], "rec.aif");
+}
+
+TEST_F(Mixer, AHaltIsNotReportedAgainNorEndsTheNextSound) {
+  auto s = audio->loadSound("media/long.wav");
+  audio->play(s, 1, record());
+  runFor(50);
+  audio->stop(1);  // SDL_mixer reports this halt as a finished channel
+  audio->play(s, 1, record());
+  audio->play(s, 1, record());
+  runFor(200);
+  EXPECT_THAT(ends, ::testing::ElementsAre(false, false));
+  EXPECT_TRUE(audio->isChannelPlaying(1));
+}
+
+TEST_F(Mixer, APausedSoundWaitsForItsResume) {
+  writeSound("media/mid.wav", 200, 22050);
+  audio->play(audio->loadSound("media/mid.wav"), 2, record());
+  audio->pause(2);
+  runFor(300);
+  EXPECT_TRUE(ends.empty());
+  EXPECT_TRUE(audio->isChannelPaused(2));
+  audio->resume(2);
+  runFor(3000, [&] { return !ends.empty(); });
+  EXPECT_THAT(ends, ::testing::ElementsAre(true));
+}
+
+TEST_F(Mixer, AMissingFileEndsAtTheNextUpdate) {
+  audio->play(audio->loadSound("media/none.ogg"), 2, record());
+  EXPECT_EQ(warnings_.size(), 1u);
+  audio->update(wallMs());
+  EXPECT_THAT(ends, ::testing::ElementsAre(true));
+}
+
+using MixerFallback = AudioFixture;
+
+TEST_F(MixerFallback, WithoutADeviceSoundsKeepVirtualTime) {
+  writeSound("media/a.wav", 500);
+  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Audio audio(eng::makeMixerBackend());
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("no audio device"), std::string::npos);
+  std::vector<double> ends;
+  audio.play(audio.loadSound("media/a.wav"), 1, [&](const SoundEnd&) { ends.push_back(now_); });
+  for (now_ = 0; now_ < 1000; now_ += 100) audio.update(now_);
+  EXPECT_THAT(ends, ::testing::ElementsAre(500));
+}
+
+}  // namespace
+}  // namespace audiotest

@@ -1,0 +1,119 @@
+#include "engine/images.h"
+
+#include <SDL.h>
+
+#include "gfx_fixture.h"
+
+namespace {
+
+using gfxtest::GfxTest;
+
+TEST(VariantPath, InsertsSuffixBeforeTheExtension) {
+  EXPECT_EQ(eng::variantPath("img/page1/chair.png", 2), "img/page1/chair@2x.png");
+  EXPECT_EQ(eng::variantPath("img/page1/chair.png", 4), "img/page1/chair@4x.png");
+  EXPECT_EQ(eng::variantPath("img/page1/chair.png", 1), "img/page1/chair.png");
+  EXPECT_EQ(eng::variantPath("img.v1/chair", 2), "img.v1/chair@2x");  // a dot in a folder is no extension
+}
+
+struct VariantCase {
+  int screenW, screenH;
+  const char* path;
+  const char* file;  // the file the store should read
+  float width, height;
+};
+
+class ImageVariants : public GfxTest, public ::testing::WithParamInterface<VariantCase> {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    writeSolidPng("img/v.png", 10, 10, 0xffff0000);
+    writeSolidPng("img/v@2x.png", 20, 20, 0xff00ff00);
+    writeSolidPng("img/v@4x.png", 40, 40, 0xff0000ff);
+    writeSolidPng("img/f.png", 8, 6, 0xffff0000);
+    writeSolidPng("img/f@2x.png", 16, 12, 0xff00ff00);
+    writeSolidPng("img/b.png", 12, 12, 0xffff0000);
+  }
+};
+
+TEST_P(ImageVariants, ChosenByContentScaleWithFallback) {
+  const VariantCase& c = GetParam();
+  eng::setScreen(c.screenW, c.screenH);
+  eng::PictureRef p = eng::images().get(c.path);
+  ASSERT_NE(p->surface, nullptr);
+  EXPECT_EQ(p->file, c.file);
+  eng::Point size = eng::images().naturalSize(c.path);
+  EXPECT_FLOAT_EQ(size.x, c.width);
+  EXPECT_FLOAT_EQ(size.y, c.height);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ImageVariants,
+                         ::testing::Values(VariantCase{480, 320, "img/v.png", "img/v.png", 10, 10},
+                                           VariantCase{700, 480, "img/v.png", "img/v.png", 10, 10},
+                                           VariantCase{720, 480, "img/v.png", "img/v@2x.png", 10, 10},
+                                           VariantCase{960, 640, "img/v.png", "img/v@2x.png", 10, 10},
+                                           VariantCase{1440, 960, "img/v.png", "img/v@4x.png", 10, 10},
+                                           VariantCase{1440, 960, "img/f.png", "img/f@2x.png", 8, 6},
+                                           VariantCase{960, 640, "img/b.png", "img/b.png", 12, 12},
+                                           VariantCase{1440, 960, "img/b.png", "img/b.png", 12, 12}));
+
+TEST_F(GfxTest, ScreenChangePicksTheVariantAgain) {
+  writeSolidPng("img/v.png", 10, 10, 0xffff0000);
+  writeSolidPng("img/v@2x.png", 20, 20, 0xff00ff00);
+  eng::setScreen(480, 320);
+  EXPECT_EQ(eng::images().get("img/v.png")->file, "img/v.png");
+  eng::setScreen(960, 640);
+  EXPECT_EQ(eng::images().get("img/v.png")->file, "img/v@2x.png");
+}
+
+TEST_F(GfxTest, MissingOrBrokenPictureWarnsOnceAndGivesAnEmptyStandIn) {
+  writeFile("img/bad.png", "this is not a picture");
+  writeFile("img/empty.png", "");
+  for (const char* path : {"img/none.png", "img/bad.png", "img/empty.png"}) {
+    for (int i = 0; i < 3; ++i) {
+      eng::PictureRef p = eng::images().get(path);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->surface, nullptr);
+      EXPECT_EQ(eng::images().naturalSize(path).x, 0);
+      EXPECT_EQ(eng::images().naturalSize(path).y, 0);
+    }
+    EXPECT_EQ(countWarnings(std::string("missing image: ") + path), 1) << path;
+  }
+}
+
+TEST_F(GfxTest, BrokenVariantFallsBackToThePlainPicture) {
+  writeSolidPng("img/v.png", 10, 10, 0xffff0000);
+  writeFile("img/v@2x.png", "garbage");
+  eng::setScreen(960, 640);
+  eng::PictureRef p = eng::images().get("img/v.png");
+  ASSERT_NE(p->surface, nullptr);
+  EXPECT_EQ(p->file, "img/v.png");
+  EXPECT_EQ(countWarnings("missing image: img/v@2x.png"), 1);
+}
+
+TEST_F(GfxTest, TransparentPixelsTakeTheirNeighboursColour) {
+  // Left half opaque red, right half transparent black: after loading, the
+  // transparent column next to the red one is red (still transparent), so a
+  // filtered edge fades to red, not to black.
+  writePng("img/edge.png", 4, 1, [](int x, int) { return x < 2 ? 0xffff0000u : 0x00000000u; });
+  eng::PictureRef p = eng::images().get("img/edge.png");
+  ASSERT_NE(p->surface, nullptr);
+  auto* px = static_cast<const uint32_t*>(p->surface->pixels);
+  EXPECT_EQ(px[2], 0x00ff0000u);
+  EXPECT_EQ(px[1], 0xffff0000u);
+}
+
+TEST_F(GfxTest, BudgetDropsLeastRecentlyUsedButKeepsPicturesInUse) {
+  for (int i = 0; i < 4; ++i) writeSolidPng("img/p" + std::to_string(i) + ".png", 64, 64, 0xff112233);
+  size_t one = 64 * 64 * 4;
+  eng::images().setBudget(2 * one);
+  eng::PictureRef held = eng::images().get("img/p0.png");
+  for (int i = 1; i < 4; ++i) eng::images().get("img/p" + std::to_string(i) + ".png");
+  EXPECT_LE(eng::images().bytesHeld(), 2 * one);
+  // Dropped from the store, the held picture is still whole for whoever draws it.
+  ASSERT_NE(held->surface, nullptr);
+  EXPECT_EQ(static_cast<const uint32_t*>(held->surface->pixels)[0], 0xff112233u);
+  eng::images().setBudget(size_t{256} << 20);
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "engine/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/display.h"
+#include "engine/widgets.h"
+#include "gfx_fixture.h"
+
+namespace {
+
+using eng::make;
+using gfxtest::GfxTest;
+using gfxtest::near;
+using gfxtest::Rgb;
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0},
+    kWhite{255, 255, 255};
+
+std::shared_ptr<eng::Rect> rect(float x, float y, float w, float h, eng::Color fill) {
+  auto r = make<eng::Rect>();
+  r->x = x, r->y = y, r->width = w, r->height = h, r->fill = fill;
+  return r;
+}
+
+std::shared_ptr<eng::Image> image(const std::string& file, float w, float h) {
+  auto i = make<eng::Image>();
+  i->file = file, i->width = w, i->height = h;
+  return i;
+}
+
+// A headless frame of a stage at a given screen size, read back by content point.
+class Frame : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    stage = make<eng::Group>();
+  }
+  void draw(int w = 960, int h = 640) {
+    eng::setScreen(w, h);
+    off = std::make_unique<eng::OffscreenRenderer>(w, h);
+    ASSERT_TRUE(off->ok());
+    off->renderer().draw(*stage);
+  }
+  // The pixel that content point (x, y) falls in.
+  Rgb at(float x, float y) const {
+    eng::Point p = off->renderer().letterbox().toScreen({x, y});
+    return gfxtest::pixel(off->surface(), static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+  }
+  // A 100 × 50 picture in four quadrants: red, green on top; yellow, blue below.
+  void writeQuadrants(const std::string& rel) {
+    writePng(rel, 100, 50, [](int x, int y) {
+      if (y < 25) return x < 50 ? 0xffff0000u : 0xff00ff00u;
+      return x < 50 ? 0xffffff00u : 0xff0000ffu;
+    });
+  }
+
+  std::shared_ptr<eng::Group> stage;
+  std::unique_ptr<eng::OffscreenRenderer> off;
+};
+
+// ---- placement on the letter-boxed screen
+
+struct ScreenSize {
+  int w, h;
+};
+class RectOnScreens : public Frame, public ::testing::WithParamInterface<ScreenSize> {};
+
+TEST_P(RectOnScreens, RedRectLandsWhereTheLetterboxPutsIt) {
+  stage->insert(rect(240, 160, 100, 50, {1, 0, 0, 1}));  // 190..290 × 135..185
+  draw(GetParam().w, GetParam().h);
+  for (auto [x, y] : {std::pair{191.f, 136.f}, {289.f, 136.f}, {191.f, 184.f}, {289.f, 184.f}, {240.f, 160.f}})
+    EXPECT_TRUE(near(at(x, y), kRed)) << x << "," << y;
+  for (auto [x, y] : {std::pair{188.f, 160.f}, {292.f, 160.f}, {240.f, 133.f}, {240.f, 187.f}})
+    EXPECT_TRUE(near(at(x, y), kBlack)) << x << "," << y;
+  // The margins of a wider or taller screen are background too.
+  const auto& box = off->renderer().letterbox();
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 0, 0), kBlack));
+  EXPECT_TRUE(near(at(box.left() + 0.5f, box.bottom() - 0.5f), kBlack));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RectOnScreens,
+                         ::testing::Values(ScreenSize{960, 640}, ScreenSize{1136, 640}, ScreenSize{1024, 768}));
+
+TEST_F(Frame, BackgroundColourFillsTheWholeScreenIncludingMargins) {
+  eng::setScreen(1136, 640);
+  off = std::make_unique<eng::OffscreenRenderer>(1136, 640);
+  off->renderer().background = {0, 0, 1, 1};
+  off->renderer().draw(*stage);
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 0, 0), kBlue));
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 1135, 639), kBlue));
+}
+
+// ---- transformed pictures
+
+struct Sample {
+  float x, y;
+  Rgb want;
+};
+struct ImageCase {
+  const char* name;
+  std::function<void(eng::Group&, const std::shared_ptr<eng::Image>&)> place;
+  std::vector<Sample> samples;
+};
+class TransformedImage : public Frame, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(TransformedImage, QuadrantsLandWhereTheTransformTakesThem) {
+  writeQuadrants("img/q.png");
+  auto img = image("img/q.png", 100, 50);
+  GetParam().place(*stage, img);
+  draw();
+  for (const Sample& s : GetParam().samples) EXPECT_TRUE(near(at(s.x, s.y), s.want, 8)) << s.x << "," << s.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransformedImage,
+    ::testing::Values(
+        ImageCase{"Rotated90AboutCentre",
+                  [](eng::Group& st, const auto& img) {
+                    img->x = 240, img->y = 160, img->rotation = 90;
+                    st.insert(img);
+                  },
+                  // Clockwise: the top-left quadrant turns to the top right.
+                  {{252.5f, 135, kRed}, {252.5f, 185, kGreen}, {227.5f, 185, kBlue}, {227.5f, 135, kYellow},
+                   {280, 160, kBlack}, {240, 105, kBlack}}},
+        ImageCase{"Rotated90AboutTopLeftAnchor",
+                  [](eng::Group& st, const auto& img) {
+                    img->x = 100, img->y = 100, img->rotation = 90, img->anchorX = 0, img->anchorY = 0;
+                    st.insert(img);
+                  },
+                  {{87.5f, 125, kRed}, {87.5f, 175, kGreen}, {62.5f, 175, kBlue}, {62.5f, 125, kYellow},
+                   {110, 150, kBlack}}},
+        ImageCase{"MirroredByNegativeScale",
+                  [](eng::Group& st, const auto& img) {
+                    img->x = 240, img->y = 160, img->xScale = -1;
+                    st.insert(img);
+                  },
+                  {{265, 147.5f, kRed}, {215, 147.5f, kGreen}, {215, 172.5f, kBlue}, {265, 172.5f, kYellow}}},
+        ImageCase{"TurnedByItsParentGroup",
+                  [](eng::Group& st, const auto& img) {
+                    auto g = make<eng::Group>();
+                    g->x = 240, g->y = 160, g->rotation = 180;
+                    g->insert(img);
+                    st.insert(g);
+                  },
+                  {{265, 172.5f, kRed}, {215, 172.5f, kGreen}, {215, 147.5f, kBlue}, {265, 147.5f, kYellow}}},
+        ImageCase{"ScaledUpAndMoved",
+                  [](eng::Group& st, const auto& img) {
+                    img->x = 100, img->y = 100, img->xScale = 2, img->yScale = 3;  // 200 × 150
+                    st.insert(img);
+                  },
+                  {{10, 30, kRed}, {190, 30, kGreen}, {190, 170, kBlue}, {10, 170, kYellow}, {205, 100, kBlack}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Frame, TwoTimesVariantIsDrawnAtScaleTwo) {
+  writeSolidPng("img/v.png", 10, 10, 0xffff0000);
+  writeSolidPng("img/v@2x.png", 20, 20, 0xff00ff00);
+  eng::setScreen(960, 640);
+  eng::Point size = eng::images().naturalSize("img/v.png");
+  stage->insert(image("img/v.png", size.x, size.y));
+  stage->children().back()->x = 240, stage->children().back()->y = 160;
+  draw(960, 640);
+  EXPECT_TRUE(near(at(240, 160), kGreen));
+  EXPECT_TRUE(near(at(235.5f, 155.5f), kGreen));  // fills its 10 × 10 points: 20 × 20 pixels
+  draw(480, 320);
+  EXPECT_TRUE(near(at(240, 160), kRed));
+}
+
+// ---- alpha and tint
+
+struct AlphaCase {
+  const char* name;
+  std::function<eng::ObjectPtr()> build;
+  Rgb want;
+};
+class Alpha : public Frame, public ::testing::WithParamInterface<AlphaCase> {};
+
+TEST_P(Alpha, MultipliesDownTheTree) {
+  writeSolidPng("img/white.png", 8, 8, 0xffffffff);
+  stage->insert(GetParam().build());
+  draw();
+  EXPECT_TRUE(near(at(240, 160), GetParam().want));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Alpha,
+    ::testing::Values(
+        AlphaCase{"ObjectHalf",
+                  [] {
+                    auto r = rect(240, 160, 40, 40, {1, 1, 1, 1});
+                    r->alpha = 0.5f;
+                    return r;
+                  },
+                  {128, 128, 128}},
+        AlphaCase{"GroupTimesObject",
+                  [] {
+                    auto g = make<eng::Group>();
+                    g->alpha = 0.5f;
+                    auto r = rect(240, 160, 40, 40, {1, 1, 1, 1});
+                    r->alpha = 0.5f;
+                    g->insert(r);
+                    return g;
+                  },
+                  {64, 64, 64}},
+        AlphaCase{"FillAlphaTimesObject",
+                  [] {
+                    auto r = rect(240, 160, 40, 40, {1, 1, 1, 0.5f});
+                    r->alpha = 0.5f;
+                    return r;
+                  },
+                  {64, 64, 64}},
+        AlphaCase{"ImageTintAndAlpha",
+                  [] {
+                    auto i = image("img/white.png", 40, 40);
+                    i->x = 240, i->y = 160, i->tint = {1, 0, 0, 1}, i->alpha = 0.5f;
+                    return i;
+                  },
+                  {128, 0, 0}},
+        AlphaCase{"InvisibleParentHidesAll",
+                  [] {
+                    auto g = make<eng::Group>();
+                    g->isVisible = false;
+                    g->insert(rect(240, 160, 40, 40, {1, 1, 1, 1}));
+                    return g;
+                  },
+                  {0, 0, 0}},
+        AlphaCase{"AlphaZeroDrawsNothing",
+                  [] {
+                    auto r = rect(240, 160, 40, 40, {1, 1, 1, 1});
+                    r->alpha = 0;
+                    return r;
+                  },
+                  {0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- shapes
+
+struct ShapeCase {
+  const char* name;
+  std::function<eng::ObjectPtr()> build;
+  std::vector<Sample> samples;
+};
+class Shapes : public Frame, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(Shapes, CoverTheirOutlineAndNoMore) {
+  stage->insert(GetParam().build());
+  draw();
+  for (const Sample& s : GetParam().samples) EXPECT_TRUE(near(at(s.x, s.y), s.want, 8)) << s.x << "," << s.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shapes,
+    ::testing::Values(
+        ShapeCase{"Circle",
+                  [] {
+                    auto c = make<eng::Circle>();
+                    c->x = 240, c->y = 160, c->radius = 30, c->fill = {1, 0, 0, 1};
+                    return c;
+                  },
+                  {{240, 160, kRed}, {267, 160, kRed}, {260, 180, kRed}, {272, 160, kBlack}, {263, 183, kBlack}}},
+        ShapeCase{"RoundedRectCutsItsCorners",
+                  [] {
+                    auto r = make<eng::RoundedRect>();
+                    r->x = 240, r->y = 160, r->width = 100, r->height = 60, r->cornerRadius = 20;
+                    r->fill = {1, 0, 0, 1};
+                    return r;
+                  },
+                  {{240, 131, kRed}, {191, 160, kRed}, {192, 132, kBlack}, {288, 188, kBlack}, {200, 140, kRed}}},
+        ShapeCase{"ConcavePolygonLeavesItsNotchEmpty",
+                  [] {
+                    auto p = make<eng::Polygon>();  // an L, 60 × 60, centred on (240, 160)
+                    p->vertices = {{0, 0}, {60, 0}, {60, 20}, {20, 20}, {20, 60}, {0, 60}};
+                    p->x = 240, p->y = 160, p->fill = {1, 0, 0, 1};
+                    return p;
+                  },
+                  {{215, 160, kRed}, {255, 135, kRed}, {215, 185, kRed}, {255, 175, kBlack}, {245, 160, kBlack}}},
+        ShapeCase{"StrokeOnlyRect",
+                  [] {
+                    auto r = make<eng::Rect>();
+                    r->x = 240, r->y = 160, r->width = 100, r->height = 60, r->hasFill = false;
+                    r->stroke = {0, 1, 0, 1}, r->strokeWidth = 6;
+                    return r;
+                  },
+                  {{190, 160, kGreen}, {240, 130, kGreen}, {289, 189, kGreen}, {240, 160, kBlack}, {182, 160, kBlack}}},
+        ShapeCase{"FilledAndStrokedCircle",
+                  [] {
+                    auto c = make<eng::Circle>();
+                    c->x = 240, c->y = 160, c->radius = 30, c->fill = {1, 0, 0, 1};
+                    c->stroke = {0, 0, 1, 1}, c->strokeWidth = 6;
+                    return c;
+                  },
+                  {{240, 160, kRed}, {270, 160, kBlue}, {240, 131, kBlue}, {275, 160, kBlack}}},
+        ShapeCase{"ThickLine",
+                  [] {
+                    auto l = make<eng::Line>();
+                    l->x = 100, l->y = 100, l->points = {{0, 0}, {200, 0}, {200, 100}};
+                    l->stroke = {0, 0, 1, 1}, l->strokeWidth = 10;
+                    return l;
+                  },
+                  {{200, 100, kBlue}, {200, 104, kBlue}, {200, 108, kBlack}, {300, 150, kBlue},
+                   {304, 97, kBlue},  // the mitred corner is filled
+                   {250, 150, kBlack}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- scroll views
+
+TEST_F(Frame, ScrollViewClipsToItsViewportAndNestedClipsIntersect) {
+  auto outer = make<eng::ScrollView>();  // viewport 190..290 × 130..190
+  outer->x = 240, outer->y = 160, outer->width = 100, outer->height = 60;
+  outer->backgroundColor = {0, 0, 1, 1};
+  auto red = rect(50, 0, 400, 400, {1, 0, 0, 1});
+  red->anchorX = 0, red->anchorY = 0;  // from the viewport's middle to far beyond it
+  outer->content().insert(red);
+  auto inner = make<eng::ScrollView>();  // 215..315 × 110..210 before clipping
+  inner->x = 75, inner->y = 30, inner->width = 100, inner->height = 100;
+  inner->backgroundColor = {1, 1, 0, 1};
+  outer->content().insert(inner);
+  stage->insert(outer);
+  stage->insert(rect(400, 300, 20, 20, {0, 1, 0, 1}));  // drawn after: the clip is gone again
+  draw();
+
+  EXPECT_TRUE(near(at(200, 160), kBlue));    // background, left of the red
+  EXPECT_TRUE(near(at(300, 160), kBlack));   // red and inner view beyond the right edge
+  EXPECT_TRUE(near(at(240, 125), kBlack));   // inner view above the top edge
+  EXPECT_TRUE(near(at(240, 195), kBlack));   // red below the bottom edge
+  EXPECT_TRUE(near(at(250, 160), kYellow));  // inner view inside both
+  EXPECT_TRUE(near(at(212, 185), kBlue));
+  EXPECT_TRUE(near(at(400, 300), kGreen));
+}
+
+TEST_F(Frame, ScrolledContentMovesUnderTheViewport) {
+  auto view = make<eng::ScrollView>();
+  view->x = 240, view->y = 160, view->width = 100, view->height = 60, view->hideBackground = true;
+  auto red = rect(0, 0, 100, 30, {1, 0, 0, 1});
+  red->anchorX = 0, red->anchorY = 0;
+  auto green = rect(0, 30, 100, 30, {0, 1, 0, 1});
+  green->anchorX = 0, green->anchorY = 0;
+  view->content().insert(red);
+  view->content().insert(green);
+  stage->insert(view);
+  view->setContentPosition(0, -30);
+  draw();
+  EXPECT_TRUE(near(at(240, 140), kGreen));
+  EXPECT_TRUE(near(at(240, 180), kBlack));  // nothing below the content, and no background
+}
+
+// ---- bad input and shots
+
+TEST_F(Frame, MissingPictureDrawsNothingAndWarnsOnce) {
+  auto img = image("img/nothing.png", 50, 50);
+  img->x = 240, img->y = 160;
+  stage->insert(img);
+  stage->insert(rect(100, 100, 20, 20, {1, 0, 0, 1}));
+  draw();
+  off->renderer().draw(*stage);
+  EXPECT_TRUE(near(at(240, 160), kBlack));
+  EXPECT_TRUE(near(at(100, 100), kRed));
+  EXPECT_EQ(countWarnings("missing image: img/nothing.png"), 1);
+}
+
+TEST_F(Frame, ShotWritesTheFrameAsAnOpaquePng) {
+  stage->insert(rect(240, 160, 100, 50, {1, 0, 0, 0.5f}));
+  eng::setScreen(1136, 640);
+  eng::OffscreenRenderer shots(1136, 640);
+  std::string file = (root / "frame.png").string();
+  ASSERT_TRUE(shots.shot(*stage, file));
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  EXPECT_EQ(argb->w, 1136);
+  EXPECT_EQ(argb->h, 640);
+  for (auto [x, y] : {std::pair{568, 320}, {10, 10}, {1130, 630}}) {
+    uint32_t p = static_cast<const uint32_t*>(argb->pixels)[y * (argb->pitch / 4) + x];
+    EXPECT_EQ(p >> 24, 0xffu);
+    EXPECT_TRUE(near(gfxtest::pixel(argb, x, y), gfxtest::pixel(shots.surface(), x, y), 0));
+  }
+  EXPECT_TRUE(near(gfxtest::pixel(argb, 568, 320), {128, 0, 0}));
+  SDL_FreeSurface(argb);
+}
+
+}  // namespace

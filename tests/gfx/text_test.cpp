@@ -1,0 +1,230 @@
+#include "engine/text_engine.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.h"
+#include "engine/renderer.h"
+#include "gfx_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::make;
+using gfxtest::GfxTest;
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+// The font files to test with: the project's own when its font table is in
+// place, else fonts the system has (fontconfig finds them).
+struct TestFonts {
+  std::string bengali, system;
+};
+TestFonts findFonts() {
+  TestFonts f;
+  fs::path assets = fs::path(TARIMBO_SOURCE_DIR) / "assets";
+  std::ifstream table(assets / "fonts/fonts.json");
+  auto j = nlohmann::json::parse(table, nullptr, false);
+  auto fromTable = [&](const char* name) -> std::string {
+    if (!j.is_object() || !j.contains(name) || !j[name].is_string()) return "";
+    fs::path p = assets / j[name].get<std::string>();
+    return fs::exists(p) ? p.string() : "";
+  };
+  f.bengali = fromTable("SolaimanLipiNormal");
+  f.system = fromTable(eng::TextEngine::kSystemFont);
+  if (f.bengali.empty()) {
+    std::istringstream lines(run("fc-list :lang=bn file 2>/dev/null | sed 's/: *$//' | sort"));
+    for (std::string l; std::getline(lines, l);)
+      if (f.bengali.empty() || (l.find("Regular") != std::string::npos && f.bengali.find("Regular") == std::string::npos))
+        f.bengali = l;
+  }
+  if (f.system.empty()) f.system = firstLine(run("fc-match -f '%{file}' sans 2>/dev/null"));
+  return f;
+}
+
+// Advance width in points at `size` as hb-shape reports it (shaped at 100 × size
+// so its whole-unit rounding stays far below the tolerance).
+double hbShapeWidth(const std::string& font, const std::string& text, double size) {
+  std::string out = run("hb-shape --font-size=" + std::to_string(static_cast<int>(size * 100)) +
+                        " --output-format=json '" + font + "' '" + text + "' 2>/dev/null");
+  auto j = nlohmann::json::parse(out, nullptr, false);
+  if (!j.is_array()) return -1;
+  double sum = 0;
+  for (auto& g : j) sum += g.value("ax", 0.0);
+  return sum / 100;
+}
+
+class TextTest : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    fonts = findFonts();
+    if (fonts.bengali.empty() || fonts.system.empty()) GTEST_SKIP() << "no Bengali font to test with";
+    fs::create_directories(root / "fonts");
+    fs::copy_file(fonts.bengali, root / "fonts/bengali.ttf");
+    fs::copy_file(fonts.system, root / "fonts/system.ttf");
+    bengali = (root / "fonts/bengali.ttf").string();
+    writeFile("fonts/fonts.json", R"({"SolaimanLipiNormal": "fonts/bengali.ttf",
+                                     "native.systemFont": "fonts/system.ttf",
+                                     "native.systemFontBold": "fonts/system.ttf"})");
+    eng::textEngine().reset();
+  }
+  std::shared_ptr<eng::Text> text(const std::string& s, const std::string& font = "SolaimanLipiNormal",
+                                  float size = 26) {
+    auto t = make<eng::Text>();
+    t->setFont(font, size);
+    t->setText(s);
+    return t;
+  }
+  TestFonts fonts;
+  std::string bengali;
+};
+
+// Words of the story strip's kind: conjuncts, vowel signs before and after, a Latin name.
+const char* const kWords[] = {"রাজা", "চারকোনা", "তিনকোনা", "ক্ষত্রিয়", "স্ত্রী", "রানী", "গোল", "ডুম্পো", "Dumpo"};
+
+TEST_F(TextTest, WordWidthsAgreeWithHbShapeAtSize26) {
+  if (run("command -v hb-shape").empty()) GTEST_SKIP() << "hb-shape is not installed";
+  for (const char* w : kWords) {
+    double want = hbShapeWidth(bengali, w, 26);
+    ASSERT_GT(want, 0) << w;
+    auto t = text(w);
+    EXPECT_NEAR(t->width(), want, 2.0) << w;
+    EXPECT_GT(t->height(), 26 * 0.9) << w;
+  }
+}
+
+TEST_F(TextTest, BengaliIsShapedWhenRendered) {
+  // Unshaped, "ক্ষ" would be three glyphs side by side, half as wide again as its ligature.
+  auto& te = eng::textEngine();
+  float shaped = te.measure("SolaimanLipiNormal", 26, "ক্ষ", 0).x;
+  float parts = te.measure("SolaimanLipiNormal", 26, "ক", 0).x + te.measure("SolaimanLipiNormal", 26, "ষ", 0).x;
+  EXPECT_LT(shaped, parts * 0.85f);
+  for (const char* w : kWords) {
+    eng::RenderedText r = te.render("SolaimanLipiNormal", 26, w, 0, eng::TextAlign::Left, 2);
+    ASSERT_NE(r.surface, nullptr) << w;
+    float rendered = static_cast<float>(r.surface->w) / r.pixelsPerPoint;
+    EXPECT_NEAR(rendered, te.measure("SolaimanLipiNormal", 26, w, 0).x, 4.0) << w;
+    SDL_FreeSurface(r.surface);
+  }
+}
+
+TEST_F(TextTest, WrappingBreaksAtSpacesWithinTheWidth) {
+  auto& te = eng::textEngine();
+  const std::string para = "একদিন রাজা বললেন আমার সবকিছু চারকোনা চাই আর রানী বললেন তিনকোনা";
+  eng::TextLayout l = te.layout("SolaimanLipiNormal", 20, para, 150);
+  ASSERT_GT(l.lines.size(), 2u);
+  std::string joined;
+  for (auto& line : l.lines) {
+    EXPECT_LE(line.width, 150.0f) << line.text;
+    EXPECT_NE(line.text.front(), ' ');
+    EXPECT_NE(line.text.back(), ' ');
+    joined += (joined.empty() ? "" : " ") + line.text;
+  }
+  EXPECT_EQ(joined, para);
+  EXPECT_NEAR(l.height, (l.lines.size() - 1) * l.lineSkip + te.layout("SolaimanLipiNormal", 20, "রাজা", 0).height,
+              1e-3);
+  // A Text object wrapped is as wide as its wrap width and as tall as its lines.
+  auto t = text(para, "SolaimanLipiNormal", 20);
+  t->wrapWidth = 150;
+  EXPECT_FLOAT_EQ(t->width(), 150);
+  EXPECT_FLOAT_EQ(t->height(), l.height);
+
+  // "\n" always breaks; a word wider than the width gets a line of its own.
+  eng::TextLayout forced = te.layout(eng::TextEngine::kSystemFont, 14, "one\ntwo", 0);
+  EXPECT_EQ(forced.lines.size(), 2u);
+  eng::TextLayout wide = te.layout(eng::TextEngine::kSystemFont, 14, "a extraordinarily b", 40);
+  ASSERT_EQ(wide.lines.size(), 3u);
+  EXPECT_EQ(wide.lines[1].text, "extraordinarily");
+  EXPECT_GT(wide.lines[1].width, 40);
+}
+
+struct AlignCase {
+  eng::TextAlign align;
+  float slack;  // how much of the box's spare width lies left of the line
+};
+class TextAlignment : public TextTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(TextAlignment, LinesSitLeftCentredOrRightInTheirBox) {
+  auto stage = make<eng::Group>();
+  auto paper = make<eng::Rect>();
+  paper->x = 240, paper->y = 160, paper->width = 480, paper->height = 320;
+  stage->insert(paper);
+  auto t = text("mmmm", eng::TextEngine::kSystemFont, 20);
+  t->wrapWidth = 200, t->align = GetParam().align, t->fill = {1, 0, 0, 1};
+  t->x = 240, t->y = 160;  // its box: 140..340
+  stage->insert(t);
+  float inkWidth = eng::textEngine().measure(eng::TextEngine::kSystemFont, 20, "mmmm", 0).x;
+  eng::setScreen(960, 640);
+  eng::OffscreenRenderer off(960, 640);
+  off.renderer().draw(*stage);
+  // Columns with red ink (strong red, weak green) along the text's middle rows.
+  int first = -1, last = -1;
+  for (int x = 0; x < 960; ++x)
+    for (int y = 300; y < 340; ++y) {
+      gfxtest::Rgb c = gfxtest::pixel(off.surface(), x, y);
+      if (c.r > 200 && c.g < 120) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+  ASSERT_GE(first, 0) << "no text drawn";
+  float centre = (first + last) / 2.0f / 2;  // pixels to points at scale 2
+  EXPECT_NEAR(centre, 140 + inkWidth / 2 + GetParam().slack * (200 - inkWidth), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aligns, TextAlignment,
+                         ::testing::Values(AlignCase{eng::TextAlign::Left, 0}, AlignCase{eng::TextAlign::Center, 0.5f},
+                                           AlignCase{eng::TextAlign::Right, 1}));
+
+TEST_F(TextTest, UnknownFontWarnsOnceAndUsesTheSystemFont) {
+  auto a = text("Hello there", "NoSuchFont", 18);
+  auto b = text("Hello there", eng::TextEngine::kSystemFont, 18);
+  auto c = text("Another", "NoSuchFont", 18);
+  EXPECT_FLOAT_EQ(a->width(), b->width());
+  EXPECT_GT(c->width(), 0);
+  EXPECT_EQ(countWarnings("unknown font: NoSuchFont"), 1);
+}
+
+TEST_F(TextTest, BrokenFontFileFallsBackToTheSystemFont) {
+  writeFile("fonts/bad.ttf", "not a font at all");
+  writeFile("fonts/fonts.json", R"({"SolaimanLipiNormal": "fonts/bad.ttf", "native.systemFont": "fonts/system.ttf"})");
+  eng::textEngine().reset();
+  auto t = text("Hello", "SolaimanLipiNormal", 18);
+  auto sys = text("Hello", eng::TextEngine::kSystemFont, 18);
+  EXPECT_FLOAT_EQ(t->width(), sys->width());
+  EXPECT_EQ(countWarnings("missing font: SolaimanLipiNormal (fonts/bad.ttf)"), 1);
+}
+
+TEST_F(GfxTest, NoFontTableAtAllIsHarmless) {
+  eng::textEngine().reset();
+  auto t = make<eng::Text>();
+  t->setFont("SolaimanLipiNormal", 26);
+  t->setText("রাজা");
+  EXPECT_GT(t->height(), 0);
+  auto stage = make<eng::Group>();
+  t->x = 240, t->y = 160;
+  stage->insert(t);
+  eng::OffscreenRenderer off(960, 640);
+  off.renderer().draw(*stage);  // draws nothing, and does not crash
+  EXPECT_EQ(countWarnings("missing font table: fonts/fonts.json"), 1);
+  EXPECT_EQ(eng::textEngine().render("SolaimanLipiNormal", 26, "রাজা", 0, eng::TextAlign::Left, 2).surface, nullptr);
+}
+
+}  // namespace
