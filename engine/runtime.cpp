@@ -66,6 +66,7 @@ void Runtime::frame(double nowMs, const std::vector<InputEvent>& input) {
   system.setNow(nowMs);
   timers.setNow(nowMs);
   tweens.setNow(nowMs);
+  if (audio) audio->setNow(nowMs);  // a sound started by input is timed from this frame
   for (auto& e : input) deliver(e);
   if (audio) audio->update(nowMs);
   timers.update(nowMs);

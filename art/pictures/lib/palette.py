@@ -1,0 +1,70 @@
+"""The one palette of the app (see the look in the content notes)."""
+
+OUT = "#3B2A20"          # every outline
+
+# the king
+BLUE = "#2F5DA8"
+BLUE_D = "#234A86"
+BLUE_L = "#6C93D6"
+GOLD = "#F2C14E"
+GOLD_D = "#D79E2E"
+GOLD_L = "#F9DE94"
+
+# the queen
+MAGENTA = "#D6336C"
+MAGENTA_D = "#AE2256"
+MAGENTA_L = "#EC7AA2"
+ORANGE = "#F28C28"
+ORANGE_L = "#F8B46A"
+
+# Dumpo and skin tones
+SKIN = "#F3C49B"         # Dumpo
+SKIN_KING = "#E2A574"
+SKIN_QUEEN = "#EDBA8E"
+SKIN_SHOP = "#C98D5E"
+SKIN_SHADE = "#D9A27A"
+CHEEK = "#F28B82"
+WHITE = "#FFFFFF"
+HAIR = "#3A2B26"
+MOUTH = "#9C3B35"
+
+# places
+CREAM = "#FFF4DC"
+CREAM_D = "#F6E2BA"
+CREAM_DD = "#EACB97"
+TERRA = "#D9825B"
+TERRA_D = "#BF6A46"
+TERRA_L = "#E9A585"
+TEAL = "#2A9D8F"
+TEAL_D = "#1F7A70"
+TEAL_L = "#86D0C5"
+TEAL_LL = "#C9EDE7"
+
+# supporting colours
+SKY = "#9FDAF2"
+SKY_L = "#D4F1FB"
+CLOUD = "#FFFFFF"
+LEAF = "#6BBF59"
+LEAF_D = "#4A9A3E"
+LEAF_L = "#A8DC8E"
+RED = "#E5484D"
+RED_D = "#C0363A"
+GREEN = "#4DB05B"
+GREEN_D = "#36893F"
+PBLUE = "#3C7DD9"        # paint blue
+PBLUE_D = "#2A5FAE"
+PURPLE = "#8E5BC8"
+PURPLE_D = "#6E3FA6"
+PURPLE_L = "#BFA0E6"
+YELLOW = "#FFD84D"
+WOOD = "#C98B4F"
+WOOD_D = "#9A6532"
+WOOD_L = "#E4B47E"
+WOOD_LL = "#F0CFA2"
+CHARCOAL = "#44404F"
+CHARCOAL_L = "#6A6578"
+GREY = "#B9B4AE"
+GREY_L = "#DEDAD3"
+BREAD = "#E9B76A"
+BREAD_D = "#C98A3C"
+CRUST = "#B8762F"

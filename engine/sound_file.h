@@ -1,0 +1,52 @@
+// Sound files through libsndfile: how long a file plays, and writing the
+// recorder's 16-bit PCM files (WAV or AIFF).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sf_private_tag;  // libsndfile's SNDFILE
+
+namespace eng {
+
+struct SoundFileInfo {
+  int64_t frames = 0;
+  int sampleRate = 0;
+  int channels = 0;
+  double lengthMs() const { return sampleRate > 0 ? static_cast<double>(frames) * 1000.0 / sampleRate : 0.0; }
+};
+
+// The format of a whole file held in memory; nothing when libsndfile cannot read it.
+std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes);
+std::optional<SoundFileInfo> probeSoundFile(const std::string& path);
+
+enum class SoundContainer { Wav, Aiff };
+// ".aif" and ".aiff" (any case) are AIFF; everything else, a bare name included, is WAV.
+SoundContainer containerForPath(const std::string& path);
+
+// Writes 16-bit PCM. Not copyable; closing finishes the file's header.
+class SoundFileWriter {
+ public:
+  SoundFileWriter() = default;
+  SoundFileWriter(const SoundFileWriter&) = delete;
+  SoundFileWriter& operator=(const SoundFileWriter&) = delete;
+  ~SoundFileWriter() { close(); }
+
+  // False (with error() saying why) when the file cannot be created.
+  bool open(const std::string& path, SoundContainer container, int sampleRate, int channels = 1);
+  // `frames` frames of interleaved samples; false when the write failed.
+  bool write(const int16_t* samples, size_t frames);
+  bool write(const std::vector<int16_t>& samples) { return write(samples.data(), samples.size() / channels_); }
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+ private:
+  sf_private_tag* file_ = nullptr;
+  int channels_ = 1;
+  std::string error_;
+};
+
+}  // namespace eng
