@@ -32,6 +32,27 @@ eng::Scene* AppContext::currentScene() const {
   return eng::runtime().scenes.find(*myData.currentPlayPage);
 }
 
+std::function<bool(const eng::KeyEvent&)> backKeyHandler(const eng::Scene& scene, std::function<void()> backAction) {
+  auto guarded = scene.guard(std::move(backAction));
+  return [guarded](const eng::KeyEvent& e) {
+    if (e.keyName != "back" || e.phase != "up") return false;
+    auto& rt = eng::runtime();
+    if (rt.scenes.currentName() == "mainMenu") {
+      rt.system.exit();
+    } else if (!rt.scenes.getSceneName("overlay").empty()) {
+      rt.scenes.hideOverlay();
+    } else {
+      guarded();
+    }
+    return true;
+  };
+}
+
+void startAnalytics(const Settings& settings) {
+  // The client comes with the analytics module; until then screen names only reach the trace.
+  (void)settings;
+}
+
 void reportScreen(const std::string& name) { eng::trace().event("analytics", {{"screen", name}}); }
 
 void reportEvent(const std::string& category, const std::string& action, const std::string& label) {

@@ -43,6 +43,13 @@ AppContext& app();
 void installKeyHandler(std::function<bool(const eng::KeyEvent&)> onKeyEvent);
 void uninstallKeyHandler();
 
+// A scene's `onKeyEvent`: acts on the back key's "up" only (and reports only that as handled).
+// On the main menu it ends the app, whoever installed it; otherwise it runs the scene's back
+// action, which does nothing once that scene has gone.
+std::function<bool(const eng::KeyEvent&)> backKeyHandler(const eng::Scene& scene, std::function<void()> backAction);
+
+// Starts the usage-statistics client with the app's settings (live mode, no debugging).
+void startAnalytics(const Settings& settings);
 // Usage statistics: a screen name, or an event of three texts (a game completed).
 void reportScreen(const std::string& name);
 void reportEvent(const std::string& category, const std::string& action, const std::string& label);

@@ -1,17 +1,59 @@
 #include "app/startup.h"
 
-#include "app/welcome.h"
+#include "app/app_context.h"
+#include "app/game_menu.h"
+#include "app/main_menu.h"
 #include "engine/runtime.h"
 
 namespace tarimbo {
 
+namespace {
+
+constexpr int kSuspendedChannels[] = {1, 2, 5, 11};
+
+// Suspend pauses what plays; resume resumes, unless a page picker holds the page paused.
+void onSystemEvent(const std::string& type) {
+  auto& audio = *eng::runtime().audio;
+  if (type == "applicationSuspend") {
+    for (int ch : kSuspendedChannels)
+      if (audio.isChannelPlaying(ch)) audio.pause(ch);
+  } else if (type == "applicationResume") {
+    if (app().myData.removeTheScroll) return;
+    for (int ch : kSuspendedChannels) audio.resume(ch);
+  }
+}
+
+void registerScenes() {
+  registerMainMenu();
+  registerGameMenu();
+}
+
+}  // namespace
+
 void startApp() {
   auto& rt = eng::runtime();
+  auto& ctx = app();
+  // The shared state, with all its texts, and the settings.
+  ctx.myData.loadContent("data/content.json");
+  ctx.settings.load("data/settings.json");
+  startAnalytics(ctx.settings);
+  reportScreen("on load");
+  rt.system.setStatusBarHidden(true);
+
+  // First launch on this device: remembered for good, true for the whole of this run.
+  if (!rt.preferences.get("firstRun")) {
+    rt.preferences.set("firstRun", true);
+    ctx.myData.firstTimePlaying = true;
+  } else {
+    ctx.myData.firstTimePlaying = false;
+  }
+
+  rt.onSystemEvent = onSystemEvent;
   rt.background = {0, 0, 0, 1};
-  registerWelcome();
+  registerScenes();
   rt.scenes.gotoScene("mainMenu", {"fade", -1});
 }
 
-nlohmann::ordered_json dumpState() { return nlohmann::ordered_json::object(); }
+nlohmann::ordered_json dumpState() { return app().myData.toJson(); }
 
 }  // namespace tarimbo

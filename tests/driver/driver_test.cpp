@@ -80,8 +80,8 @@ TEST(Driver, ShotsHaveTheScreenSizeAndEdgesMoveIntoTheMargins) {
   struct Case {
     const char* screen;
     int w, h;
-    float left, top;  // the visible screen edges in content points
-  } cases[] = {{"960x640", 960, 640, 0, 0}, {"1136x640", 1136, 640, -44, 0}, {"1024x768", 1024, 768, 0, -20}};
+    float right, top;  // the visible screen edges in content points
+  } cases[] = {{"960x640", 960, 640, 480, 0}, {"1136x640", 1136, 640, 524, 0}, {"1024x768", 1024, 768, 480, -20}};
   nlohmann::json firstBackground;
   for (auto& c : cases) {
     auto r = runApp(std::string("screen-") + c.screen, "wait 1000\nshot s\ndump d\n",
@@ -93,15 +93,15 @@ TEST(Driver, ShotsHaveTheScreenSizeAndEdgesMoveIntoTheMargins) {
     nlohmann::json background, corner;
     for (auto& n : scene["children"]) {
       if (n.value("file", "") == "img/bg.png") background = n["bounds"];
-      if (n.value("name", "") == "cornerMark") corner = n["bounds"];
+      if (n.value("name", "") == "info") corner = n["bounds"];
     }
     ASSERT_FALSE(background.is_null()) << c.screen;
     if (firstBackground.is_null()) firstBackground = background;
     EXPECT_EQ(background, firstBackground) << c.screen;
-    // ...while an object placed from the screen's top-left corner moves into the margin.
+    // ...while the info button, placed from the top-right screen corner, moves into the margin.
     ASSERT_FALSE(corner.is_null()) << c.screen;
-    EXPECT_NEAR(corner[0].get<double>(), c.left, 0.01) << c.screen;
-    EXPECT_NEAR(corner[1].get<double>(), c.top, 0.01) << c.screen;
+    EXPECT_NEAR((corner[0].get<double>() + corner[2].get<double>()) / 2, c.right - 35, 0.01) << c.screen;
+    EXPECT_NEAR((corner[1].get<double>() + corner[3].get<double>()) / 2, c.top + 35, 0.01) << c.screen;
   }
 }
 

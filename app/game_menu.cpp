@@ -1,0 +1,136 @@
+#include "app/game_menu.h"
+
+#include "engine/skeleton_figure.h"
+#include "app/app_context.h"
+#include "engine/letterbox.h"
+#include "engine/objects.h"
+#include "engine/trace.h"
+
+namespace tarimbo {
+
+namespace {
+
+// The three invisible tap areas over the games' pictures.
+struct GameArea {
+  const char* id;
+  float dx, dy;  // from the content centre
+  const char* scene;
+  double fadeMs;  // negative: the scene manager's default
+};
+const GameArea kAreas[] = {
+    {"shapeGame", -150, -15, "square", 300},
+    {"foodGame", 0, 0, "foodgame", 300},
+    {"paintGame", 165, -30, "shapePaintGame", -1},
+};
+
+class GameMenu : public eng::Scene {
+ public:
+  void create() override {
+    auto& d = app().myData;
+    auto& rt = eng::runtime();
+    const auto& scr = eng::screen();
+    const float cx = 240, cy = 160;
+    d.currentPlayPage = "gameMenu";
+    rt.audio->setMixMode("playback");
+    rt.audio->stop(0);
+    uninstallKeyHandler();
+    rt.background = {0, 0, 0, 1};
+
+    auto bg = eng::newImageRect("img/games/bg-game-menu.png", 570, 380, &view());
+    bg->x = cx;
+    bg->y = cy;
+    bg->alpha = 0.8f;
+
+    home_ = eng::newImageRect("img/home-icon.png", 50, 50, &view());
+    home_->name = "homeBtn";
+    home_->x = scr.left() + 40;
+    home_->y = scr.top() + 30;
+    app().homeBtn = home_;
+
+    // `shapeImageBtn`: the figure plays its idle loop and takes no touches.
+    figure_ = eng::SkeletonFigure::build({"game-menu.json", "game-menu-images/", 0.22f}, view(), "shapeImageBtn");
+    figure_->setPosition(cx - 250, cy + 150);
+    figure_->setToSetupPose();
+    figure_->setMix("entrance", "idle-menu", 0.6f);
+    figure_->setMix("idle-menu", "entrance", 0.6f);
+    figure_->play("idle-menu", true);
+    figure_->startUpdates(owner());
+    figure_->fadeIn(800, owner());
+
+    for (auto& a : kAreas) {
+      auto r = eng::newRect(cx + a.dx, cy + a.dy, 120, 88, &view());
+      r->name = a.id;
+      r->id = a.id;
+      r->fill = {0.2f, 0.2f, 0.2f, 1};
+      r->alpha = 0.01f;
+      std::string scene = a.scene;
+      double ms = a.fadeMs;
+      r->tap = [scene, ms](const eng::TapEvent&) {
+        if (!eng::runtime().scenes.has(scene)) {
+          eng::trace().warn("scene " + scene + " is not built yet");
+          return true;
+        }
+        eng::runtime().scenes.gotoScene(scene, {"fade", ms});
+        return true;
+      };
+    }
+
+    delay(500, [this] {
+      installKeyHandler(backKeyHandler(*this, [this] { onBackKey(); }));
+    });
+  }
+
+  void show(eng::ScenePhase phase) override {
+    if (phase != eng::ScenePhase::Did) return;
+    app().myData.isExiting = false;
+    home_->touch = [this](const eng::TouchEvent& e) {
+      if (e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled) goToHome();
+      return true;
+    };
+  }
+
+  void hide(eng::ScenePhase phase) override {
+    if (phase != eng::ScenePhase::Will) return;
+    if (figure_) {
+      figure_->remove(50);
+      figure_.reset();
+    }
+    eng::runtime().scenes.removeScene(this);
+  }
+
+ private:
+  void goToHome() {
+    auto& d = app().myData;
+    if (d.isExiting) return;
+    d.isExiting = true;
+    home_->touch = nullptr;
+    eng::runtime().scenes.gotoScene("mainMenu", {"none", 0});
+  }
+
+  void onBackKey() {
+    uninstallKeyHandler();
+    goBack();
+  }
+
+  void goBack() {
+    auto& d = app().myData;
+    if (d.isExiting) return;
+    d.isExiting = true;
+    eng::runtime().scenes.gotoScene("mainMenu", {"fade", 300});
+  }
+
+  std::shared_ptr<eng::Image> home_;
+  std::shared_ptr<eng::SkeletonFigure> figure_;
+};
+
+}  // namespace
+
+void registerGameMenu() {
+  eng::runtime().scenes.registerScene("gameMenu", [] {
+    // Loading the module: neither home nor back acts before the scene is shown.
+    app().myData.isExiting = true;
+    return std::make_unique<GameMenu>();
+  });
+}
+
+}  // namespace tarimbo

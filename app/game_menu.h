@@ -1,0 +1,8 @@
+// The games hub: `gameMenu`.
+#pragma once
+
+namespace tarimbo {
+
+void registerGameMenu();
+
+}  // namespace tarimbo

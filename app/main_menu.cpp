@@ -1,0 +1,223 @@
+#include "app/main_menu.h"
+
+#include "engine/skeleton_figure.h"
+#include "app/app_context.h"
+#include "engine/letterbox.h"
+#include "engine/objects.h"
+#include "engine/trace.h"
+#include "engine/widgets.h"
+
+namespace tarimbo {
+
+namespace {
+
+constexpr double kThemeRestartMs = 48000;
+constexpr double kThemeFadeMs = 6000;
+constexpr float kThemeVolume = 0.2f;
+constexpr int kTitleChannel = 1, kThemeChannel = 5;
+
+// The still pictures of the table scene, in the order they are drawn.
+struct StaticPicture {
+  const char* name;
+  const char* file;
+  float width, height, scale;
+  float dx, dy;  // from (left edge, bottom edge)
+};
+const StaticPicture kTableScene[] = {
+    {"leftChair", "Chair.png", 564, 978, 0.25f, 120, -100},
+    {"rightChair", "Chair.png", 564, 978, 0.25f, 270, -100},
+    {"king", "Raja.png", 564, 978, 0.25f, 120, -150},
+    {"queen", "Rani.png", 564, 978, 0.25f, 270, -130},
+    {"table", "fullTableFood.png", 1398, 495, 0.25f, 185, -62},
+};
+
+struct MenuButton {
+  const char* id;
+  const char* file;
+  float size;
+  const char* target;  // scene to go to; nullptr: the information panel
+};
+
+class MainMenu : public eng::Scene {
+ public:
+  void create() override {
+    auto& d = app().myData;
+    auto& rt = eng::runtime();
+    const auto& scr = eng::screen();
+    const float cx = 240, cy = 160;
+    d.pageTracker = 1;
+    rt.audio->setMixMode("playback");
+    d.currentPlayPage = "mainMenu";
+    d.isExiting = false;
+    d.allStop = false;
+    rt.background = {0, 0, 0, 1};
+    d.audioFileType = platformAudioType();
+
+    theme_ = rt.audio->loadStream(soundPath("media/themeSong"));
+    startTheme();
+
+    auto bg = eng::newImageRect("img/bg.png", 570, 380, &view());
+    bg->x = cx;
+    bg->y = cy;
+    auto logo = eng::newImage("img/title/tarimbo-logo.png", &view());
+    logo->width /= 4;
+    logo->height /= 4;
+    logo->x = cx + 120;
+    logo->y = scr.top() + 35;
+    auto title = eng::newImage("img/title/title.png", &view());
+    title->width /= 3.5f;
+    title->height /= 3.5f;
+    title->x = cx + 140;
+    title->y = scr.top() + 105;
+    buildTitleHitArea(*title);
+
+    getDumpo();
+
+    app().staticImages.clear();
+    for (auto& p : kTableScene) addStaticImage(p.name, p.file, p.width, p.height, p.scale, scr.left() + p.dx, scr.bottom() + p.dy);
+    app().staticCounter = app().staticImages.size();
+
+    // The play button hangs off the title's anchor point (`xofTitle`, `yofTitle`).
+    const float xofTitle = cx + 130, yofTitle = 320 - 250;
+    const float playX = xofTitle, playY = yofTitle + 120;
+    const struct {
+      MenuButton b;
+      float x, y;
+    } buttons[] = {
+        {{"button1", "img/play.png", 60, "firstPage1"}, playX, playY},
+        {{"button3", "img/record.png", 60, "recordPageOne"}, playX + 70, playY},
+        {{"button4", "img/game.png", 60, "gameMenu"}, playX + 35, playY + 60},
+        {{"info", "img/info.png", 30, nullptr}, scr.right() - 35, scr.top() + 35},
+    };
+    for (auto& b : buttons) addButton(b.b, b.x, b.y);
+  }
+
+  void hide(eng::ScenePhase phase) override {
+    if (phase != eng::ScenePhase::Will) return;
+    auto& d = app().myData;
+    auto& audio = *eng::runtime().audio;
+    d.killTheme = true;
+    if (cook_) {
+      cook_->remove();
+      cook_.reset();
+    }
+    if (audio.isChannelPlaying(kTitleChannel)) audio.stop(kTitleChannel);
+    audio.stop(kThemeChannel);
+    audio.dispose(theme_);
+    if (themeTimer_) eng::runtime().timers.cancel(themeTimer_);
+    if (titleVoice_) audio.dispose(titleVoice_);
+    int at = d.pageTracker.value_or(1);
+    d.previousPage[at] = "mainMenu";
+    d.pageTracker = at + 1;
+    eng::runtime().scenes.removeScene(this);
+  }
+
+ private:
+  void startTheme() {
+    auto& d = app().myData;
+    if (d.killTheme) return;
+    auto& audio = *eng::runtime().audio;
+    audio.setVolume(kThemeChannel, 0);
+    audio.play(theme_, kThemeChannel);
+    themeTimer_ = delay(kThemeRestartMs, [this] { startTheme(); });
+    audio.fade(kThemeChannel, kThemeFadeMs, kThemeVolume);
+  }
+
+  // Two nearly invisible rectangles over the title take the touch for the title voice.
+  void buildTitleHitArea(const eng::Image& title) {
+    hitArea_ = eng::newGroup(&view());
+    auto r1 = eng::newRect(title.x, title.y - 15, title.width, title.height / 2.5f, hitArea_.get());
+    auto r2 = eng::newRect(title.x + 20, title.y + 25, title.width - 20, title.height / 2.5f, hitArea_.get());
+    for (auto& r : {r1, r2}) r->alpha = 0.01f;
+    hitArea_->name = "titleHitArea";
+    armTitle();
+  }
+
+  void armTitle() {
+    hitArea_->touch = [this](const eng::TouchEvent& e) {
+      if (e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled) speakTitle();
+      return true;
+    };
+  }
+
+  void speakTitle() {
+    hitArea_->touch = nullptr;  // the title cannot start twice
+    auto& audio = *eng::runtime().audio;
+    audio.setMixMode("playback");
+    titleVoice_ = audio.loadSound(soundPath("media/title"));
+    std::function<void(const eng::SoundEnd&)> done = [this](const eng::SoundEnd&) {
+      if (!titleVoice_) return;
+      eng::runtime().audio->dispose(titleVoice_);
+      titleVoice_.reset();
+      armTitle();
+    };
+    audio.play(titleVoice_, kTitleChannel, guard(done));
+  }
+
+  void getDumpo() {
+    const auto& scr = eng::screen();
+    cook_ = eng::SkeletonFigure::build({"dumpo-p3.json", "dumpo-p3-images/", 0.17f}, view(), "cook");
+    cook_->setPosition(scr.left() + 110, scr.bottom() - 100);
+    cook_->setToSetupPose();
+    cook_->play("idle-p3", true);
+    cook_->startUpdates(owner());
+  }
+
+  void addStaticImage(const char* name, const std::string& file, float w, float h, float scale, float x, float y) {
+    auto img = eng::newImageRect("img/title/" + file, w * scale, h * scale, &view());
+    img->name = name;
+    img->x = x;
+    img->y = y;
+    img->alpha = 1;
+    app().staticImages.push_back(img);
+  }
+
+  void addButton(const MenuButton& b, float x, float y) {
+    auto button = eng::make<eng::Button>();
+    button->id = b.id;
+    button->name = b.id;
+    button->setLook(eng::newImageRect(b.file, b.size, b.size), nullptr);
+    button->x = x;
+    button->y = y;
+    std::string target = b.target ? b.target : "";
+    button->onRelease = [this, target] {
+      auto& d = app().myData;
+      if (d.allStop) return;
+      if (target.empty()) return showInfo();
+      if (!eng::runtime().scenes.has(target)) {
+        eng::trace().warn("scene " + target + " is not built yet");
+        return;
+      }
+      d.killTheme = true;
+      if (target == "recordPageOne") eng::runtime().audio->stop(0);
+      eng::runtime().scenes.gotoScene(target, {"fade", 700});
+    };
+    view().insert(button);
+  }
+
+  // The information panel is built elsewhere; until it exists the info button does nothing.
+  void showInfo() {
+    if (onShowInfo) onShowInfo(*this);
+  }
+
+ public:
+  static inline std::function<void(MainMenu&)> onShowInfo;
+
+ private:
+  eng::SoundHandle theme_, titleVoice_;
+  eng::TimerId themeTimer_ = 0;
+  std::shared_ptr<eng::Group> hitArea_;
+  std::shared_ptr<eng::SkeletonFigure> cook_;
+};
+
+}  // namespace
+
+void registerMainMenu() {
+  // Loading the module: the theme may play again.
+  eng::runtime().scenes.registerScene("mainMenu", [] {
+    app().myData.killTheme = false;
+    return std::make_unique<MainMenu>();
+  });
+}
+
+}  // namespace tarimbo
