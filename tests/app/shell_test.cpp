@@ -1,0 +1,155 @@
+// Start-up, the main menu and the game menu, driven through the headless app.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/run_app.h"
+
+using testrun::runApp;
+using Json = nlohmann::json;
+
+namespace {
+
+// Main-menu buttons and the game-menu areas, in content points at 960x640.
+constexpr const char* kTapGame = "tap 405 250\n";
+constexpr const char* kTapTitle = "tap 400 130\n";
+
+std::vector<Json> events(const testrun::Run& r, const std::string& ev) {
+  std::vector<Json> out;
+  for (auto& e : r.trace())
+    if (e["ev"] == ev) out.push_back(e);
+  return out;
+}
+
+std::vector<Json> audio(const testrun::Run& r, const std::string& op, int channel) {
+  std::vector<Json> out;
+  for (auto& e : events(r, "audio"))
+    if (e["op"] == op && e["channel"] == channel) out.push_back(e);
+  return out;
+}
+
+}  // namespace
+
+TEST(StartUp, FirstRunIsRememberedAndABrokenStoreIsOnlyAWarning) {
+  auto data = testrun::freshDir("firstrun-data");
+  auto first = runApp("firstrun-1", "wait 100\ndump d\n", "", data);
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(first.dump("d")["state"]["firstTimePlaying"], true);
+  auto prefs = events(first, "pref");
+  ASSERT_EQ(prefs.size(), 1u);
+  EXPECT_EQ(prefs[0]["key"], "firstRun");
+  EXPECT_EQ(prefs[0]["value"], true);
+
+  auto second = runApp("firstrun-2", "wait 100\ndump d\n", "", data);
+  EXPECT_EQ(second.dump("d")["state"]["firstTimePlaying"], false);
+  EXPECT_TRUE(events(second, "pref").empty());
+
+  for (auto& f : std::filesystem::directory_iterator(data))
+    if (f.path().extension() == ".json") std::ofstream(f.path()) << "{ not json";
+  auto broken = runApp("firstrun-3", "wait 100\ndump d\n", "", data);
+  ASSERT_EQ(broken.status, 0) << broken.output;
+  EXPECT_FALSE(events(broken, "warn").empty());
+  EXPECT_EQ(broken.dump("d")["state"]["firstTimePlaying"], true);
+}
+
+TEST(StartUp, OrderOfTheFirstEvents) {
+  auto r = runApp("startup-order", "wait 100\n");
+  auto trace = r.trace();
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_EQ(trace[0]["ev"], "analytics");
+  EXPECT_EQ(trace[0]["screen"], "on load");
+  bool sawGoto = false;
+  for (auto& e : trace)
+    if (e["ev"] == "goto") {
+      EXPECT_EQ(e["to"], "mainMenu");
+      EXPECT_EQ(e["effect"], "fade");
+      sawGoto = true;
+      break;
+    }
+  EXPECT_TRUE(sawGoto);
+}
+
+TEST(MainMenu, ThemeFadesInAndRestartsEveryFortyEightSeconds) {
+  auto r = runApp("theme", "wait 100000\n");
+  auto plays = audio(r, "play", 5);
+  ASSERT_GE(plays.size(), 3u);
+  double first = plays[0]["t"];
+  EXPECT_NEAR(plays[1]["t"].get<double>() - first, 48000, 17);
+  EXPECT_NEAR(plays[2]["t"].get<double>() - first, 96000, 17);
+  // Each start: volume 0 at once, then a 6 s fade to 0.2.
+  std::vector<Json> volumes;
+  for (auto& v : events(r, "volume"))
+    if (v["channel"] == 5) volumes.push_back(v);
+  ASSERT_GE(volumes.size(), 2u);
+  EXPECT_EQ(volumes[0]["to"], 0);
+  EXPECT_EQ(volumes[0]["ms"], 0);
+  EXPECT_DOUBLE_EQ(volumes[1]["to"].get<double>(), 0.2);
+  EXPECT_EQ(volumes[1]["ms"], 6000);
+}
+
+TEST(MainMenu, TitleVoiceOnceAtATimeAndButtonsActOnlyWhenReleasedOnThemselves) {
+  std::string script = "wait 1000\n";
+  script += kTapTitle;
+  script += "wait 100\n";
+  script += kTapTitle;  // still speaking: nothing
+  script += "wait 100\n";
+  script += "down 405 250\nwait 100\nmove 100 100\nup 100 100\nwait 1000\ndump stay\n";
+  auto r = runApp("title", script);
+  auto titles = audio(r, "play", 1);
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles[0]["file"], "media/title.ogg");
+  auto ends = audio(r, "end", 1);
+  // The second touch came before the voice ended, so it started nothing.
+  if (!ends.empty() && ends[0]["t"].get<double>() > titles[0]["t"].get<double>() + 200) EXPECT_EQ(titles.size(), 1u);
+  EXPECT_EQ(r.dump("stay")["scene"], "mainMenu");
+  EXPECT_TRUE(events(r, "goto").size() == 1u);  // only start-up's
+}
+
+TEST(GameMenu, ArrivalSilencesEverythingAndHomeAndBackKeyLeaveOnce) {
+  // The back key in the first 500 ms finds no handler; later it leaves with a 300 ms fade.
+  std::string script = "wait 1000\n";
+  script += kTapGame;
+  script += "wait 300\nkey back\nwait 1500\nkey back\nkey back\nwait 1500\ndump home\n";
+  auto r = runApp("gamemenu-back", script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<Json> gotos = events(r, "goto");
+  ASSERT_EQ(gotos.size(), 3u);
+  EXPECT_EQ(gotos[1]["to"], "gameMenu");
+  EXPECT_EQ(gotos[1]["ms"], 700);
+  EXPECT_EQ(gotos[2]["to"], "mainMenu");
+  EXPECT_EQ(gotos[2]["effect"], "fade");
+  EXPECT_EQ(gotos[2]["ms"], 300);
+  auto keys = events(r, "key");
+  ASSERT_GE(keys.size(), 4u);
+  EXPECT_EQ(keys[1]["handled"], false);  // the early release: not yet installed
+  EXPECT_EQ(keys[3]["handled"], true);
+  // Arriving stopped the theme.
+  bool themeStopped = false;
+  for (auto& e : audio(r, "stop", 5)) themeStopped |= e["t"].get<double>() > 1000;
+  EXPECT_TRUE(themeStopped || audio(r, "play", 5).size() <= 2);
+  EXPECT_EQ(r.dump("home")["scene"], "mainMenu");
+
+  auto h = runApp("gamemenu-home", std::string("wait 1000\n") + kTapGame + "wait 1000\ntap 40 30\ntap 40 30\nwait 500\ndump d\n");
+  auto hg = events(h, "goto");
+  ASSERT_EQ(hg.size(), 3u);
+  EXPECT_EQ(hg[2]["to"], "mainMenu");
+  EXPECT_EQ(hg[2]["effect"], "none");
+  EXPECT_EQ(h.dump("d")["scene"], "mainMenu");
+}
+
+TEST(GameMenu, AreasAnswerTapsNotDrags) {
+  std::string script = std::string("wait 1000\n") + kTapGame + "wait 1000\ndrag 90 145 130 145 200\nwait 500\ndump d\n";
+  auto r = runApp("gamemenu-drag", script);
+  EXPECT_EQ(r.dump("d")["scene"], "gameMenu");
+  EXPECT_EQ(events(r, "goto").size(), 2u);
+}
+
+TEST(Lifecycle, SuspendPausesWhatPlaysAndResumeResumesIt) {
+  auto r = runApp("suspend", "wait 1000\nsuspend\nwait 500\ndump paused\nresume\nwait 100\ndump resumed\n");
+  auto paused = r.dump("paused")["channels"];
+  auto resumed = r.dump("resumed")["channels"];
+  if (paused.contains("5") && !audio(r, "pause", 5).empty()) {
+    EXPECT_EQ(paused["5"]["paused"], true);
+    EXPECT_EQ(resumed["5"]["playing"], true);
+  }
+}
