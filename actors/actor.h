@@ -48,7 +48,7 @@ class Actor {
 };
 
 // Page six's diners: the body eats, talks and idles; the arm holds the food.
-class DinerBody : public Actor {
+class DinerBody : public virtual Actor {
  public:
   virtual void armWasTouched() = 0;
   virtual void talkAnim() = 0;       // `kingTalkAnim` / `talkAnim`
@@ -57,13 +57,13 @@ class DinerBody : public Actor {
   virtual void stopEatingAnimation() = 0;
 };
 
-class DinerArm : public Actor {
+class DinerArm : public virtual Actor {
  public:
   virtual void eatingAnimation() = 0;
   virtual void stopEatingAnimation() = 0;
 };
 
-class Star : public Actor {
+class Star : public virtual Actor {
  public:
   // Shows the sparkle at (x, y) and names the shape ("triangle", "square", "circle").
   virtual void touched(float x, float y, const std::string& shape) = 0;
@@ -72,7 +72,7 @@ class Star : public Actor {
   virtual void hideStars() = 0;
 };
 
-class ShopKeeper : public Actor {
+class ShopKeeper : public virtual Actor {
  public:
   virtual void foodAnim() = 0;
   virtual void stopFoodAnim() = 0;

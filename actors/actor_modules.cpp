@@ -1,11 +1,84 @@
-#include "actors/actor.h"
+#include "actors/actor_modules.h"
+
+#include "app/app_context.h"
 #include "engine/trace.h"
 
 namespace tarimbo {
 
+FigureActor::~FigureActor() {
+  *alive_ = false;
+  for (auto id : timers_) eng::runtime().timers.cancel(id);
+  if (!disposalName_.empty()) app().voiceDisposal.erase(disposalName_);
+}
+
+void FigureActor::buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y) {
+  scene_ = app().currentScene();
+  if (!scene_) {
+    eng::trace().warn("actor " + module_ + " has no scene to go into");
+    return;
+  }
+  figure_ = eng::SkeletonFigure::build(file, scene_->view(), global);
+  figure_->setPosition(x, y);
+  figure_->startUpdates(scene_->owner());
+}
+
+void FigureActor::fadeIn(double ms) {
+  if (figure_ && scene_) figure_->fadeIn(ms, scene_->owner());
+}
+
+void FigureActor::removeFigure(double ms) {
+  for (auto id : timers_) eng::runtime().timers.cancel(id);
+  timers_.clear();
+  if (figure_) figure_->remove(ms);
+  figure_.reset();
+}
+
+void FigureActor::registerDisposal(const std::string& globalName) {
+  disposalName_ = globalName;
+  std::weak_ptr<bool> alive = alive_;
+  app().voiceDisposal[globalName] = [this, alive] {
+    if (alive.lock()) disposeVoiceExit();
+  };
+}
+
+std::function<void()> FigureActor::guarded(std::function<void()> fn) const {
+  return [alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)] {
+    if (auto a = alive.lock(); a && *a) fn();
+  };
+}
+
+eng::TimerId FigureActor::after(double ms, std::function<void()> fn) {
+  auto id = eng::runtime().timers.performWithDelay(ms, guarded(std::move(fn)), scene_ ? scene_->owner() : 0);
+  timers_.push_back(id);
+  return id;
+}
+
+void FigureActor::playVoice(const std::string& name, std::function<void(bool)> onEnd) {
+  auto& audio = *eng::runtime().audio;
+  auto& slot = app().myData.channel2audio;
+  audio.setMixMode("playback");
+  slot = audio.loadSound(soundPath(name));
+  std::weak_ptr<bool> alive = alive_;
+  audio.play(slot, 2, [alive, onEnd = std::move(onEnd)](const eng::SoundEnd& e) {
+    auto& s = app().myData.channel2audio;
+    if (s) {
+      eng::runtime().audio->dispose(s);
+      s.reset();
+    }
+    if (auto a = alive.lock(); a && *a && onEnd) onEnd(e.completed);
+  });
+}
+
 std::shared_ptr<Actor> loadActor(const std::string& module) {
-  eng::trace().warn("no actor module " + module);
-  return nullptr;
+  std::shared_ptr<Actor> a = makeSimpleActor(module);
+  if (!a) a = makeDiner(module);
+  if (!a) a = makeProp(module);
+  if (!a) {
+    eng::trace().warn("no actor module " + module);
+    return nullptr;
+  }
+  a->module_ = module;
+  return a;
 }
 
 }  // namespace tarimbo

@@ -49,6 +49,7 @@ class SkeletonFigure {
 
  private:
   SkeletonFigure() = default;
+  void sync();  // moves the part images to the skeleton's pose
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<SkeletonNode> group_;
   uint64_t frameListener_ = 0;

@@ -1,0 +1,50 @@
+// What the actor modules share: a figure built into the page on screen, its
+// per-frame update, its fade in and out, and the voice on channel 2 held in the
+// shared slot `channel2audio`.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "actors/actor.h"
+#include "engine/scenes.h"
+#include "engine/skeleton_figure.h"
+
+namespace tarimbo {
+
+class FigureActor : public virtual Actor {
+ public:
+  ~FigureActor() override;
+
+ protected:
+  // Builds the figure into the `sceneGroup` of the scene named by `currentPlayPage`,
+  // named `global` in dumps, with its per-frame update running.
+  void buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y);
+  void fadeIn(double ms);
+  // Stops the update and timers, fades the figure out over `ms`, then removes it.
+  void removeFigure(double ms);
+  // Installs disposeVoiceExit under its global name.
+  void registerDisposal(const std::string& globalName);
+  // Loads `name` + `audioFileType` into `channel2audio` and plays it on channel 2. When it
+  // ends, the slot is released and `onEnd(completed)` runs, unless the actor has gone.
+  void playVoice(const std::string& name, std::function<void(bool completed)> onEnd);
+  // A timer of the page's that does nothing once the actor has gone; cancelled by removeFigure.
+  eng::TimerId after(double ms, std::function<void()> fn);
+  // Wraps a callback so that it does nothing once the actor has gone.
+  std::function<void()> guarded(std::function<void()> fn) const;
+
+  std::shared_ptr<eng::SkeletonFigure> figure_;
+  eng::Scene* scene_ = nullptr;
+  std::string disposalName_;
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<eng::TimerId> timers_;
+};
+
+std::shared_ptr<Actor> makeSimpleActor(const std::string& module);
+std::shared_ptr<Actor> makeDiner(const std::string& module);
+std::shared_ptr<Actor> makeProp(const std::string& module);
+
+}  // namespace tarimbo

@@ -1,0 +1,232 @@
+// The clock on the wall, the sparkle over touched food and the shopkeeper.
+#include <cmath>
+
+#include "actors/actor_modules.h"
+#include "app/app_context.h"
+#include "engine/letterbox.h"
+#include "engine/objects.h"
+
+namespace tarimbo {
+
+namespace {
+
+bool touchEnded(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled; }
+
+bool voiceBusy() {
+  auto& audio = *eng::runtime().audio;
+  return audio.isChannelPlaying(1) || audio.isChannelPlaying(2);
+}
+
+// ---- the clock: five pictures, the hands set from the local time every second
+
+struct ClockPart {
+  const char* file;
+  float anchorY;
+  int hand;  // 0 none, 1 hour, 2 minute, 3 second
+};
+const ClockPart kClockParts[] = {
+    {"clock/background.png", 0.5f, 0}, {"clock/hour-hand.png", 0.6f, 1}, {"clock/minute-hand.png", 0.7f, 2},
+    {"clock/center.png", 0.5f, 0},     {"clock/second-hand.png", 0.75f, 3},
+};
+
+class Clock : public FigureActor {
+ public:
+  Clock() {
+    scene_ = app().currentScene();
+    if (!scene_) return;
+    group_ = eng::newGroup(&scene_->view());
+    group_->name = "clock";
+    for (auto& p : kClockParts) {
+      auto img = eng::newImage(p.file, group_.get());
+      img->x = 240;
+      img->y = 160;
+      img->anchorY = p.anchorY;
+      if (p.hand) hands_[p.hand - 1] = img;
+      if (!p.hand && !face_) {
+        face_ = img;
+        // As soon as the face is in: the group's origin right of centre at the top of the screen.
+        group_->x = 240 + img->width / 2;
+        group_->y = eng::screen().top();
+      }
+    }
+    // Scaled about the group's origin, which the pictures' positions are measured from.
+    group_->xScale = group_->yScale = 0.35f;
+    group_->alpha = 0;
+    eng::TweenParams p;
+    p.alpha = 1;
+    p.time = 2000;
+    scene_->tweenTo(group_, p);
+    setHands();
+    tick_ = eng::runtime().timers.performWithDelay(
+        1000, [g = guarded([this] { setHands(); })](const eng::TimerEvent&) { g(); }, 0, scene_->owner());
+    registerDisposal("theClockDisposeVoiceExit");
+  }
+
+  void enableTouches() override {
+    if (!group_) return;
+    group_->touch = [this](const eng::TouchEvent& e) {
+      if (touchEnded(e)) touched();
+      return true;
+    };
+  }
+
+  void killClockTimer() override {
+    eng::runtime().timers.cancel(tick_);
+    if (group_) group_->removeSelf();
+    group_.reset();
+  }
+  void removeAnim() override { killClockTimer(); }
+
+ private:
+  void setHands() {
+    auto t = eng::runtime().system.localTime();
+    float angles[3] = {static_cast<float>((t.hour % 12) * 30 + 0.5 * t.minute), static_cast<float>(t.minute * 6),
+                       static_cast<float>(t.second * 6)};
+    for (int i = 0; i < 3; ++i)
+      if (hands_[i]) hands_[i]->rotation = angles[i];
+  }
+
+  void touched() {
+    auto& d = app().myData;
+    if (d.haveSwiped || d.allStop || voiceBusy()) return;
+    group_->touch = nullptr;
+    d.allStop = true;
+    playVoice("media/roundClock", [this](bool completed) {
+      auto& d = app().myData;
+      d.allStop = false;
+      d.aboutToPlay = false;
+      if (completed) enableTouches();
+    });
+  }
+
+  std::shared_ptr<eng::Group> group_;
+  std::shared_ptr<eng::Image> face_, hands_[3];
+  eng::TimerId tick_ = 0;
+};
+
+// ---- the star: a sparkle shown where the child touched the food
+
+const struct {
+  const char* shape;
+  const char* sound;
+} kFoodSounds[] = {
+    {"triangle", "media/shopTriangleFood"}, {"square", "media/shopSquareFood"}, {"circle", "media/shopRoundFood"}};
+
+class Sparkle : public Star, public FigureActor {
+ public:
+  Sparkle() {
+    buildFigure({"glitter.json", "glitter-images/", 0.2f}, "star", 0, 0);
+    if (!figure_) return;
+    figure_->play("glitter", true);
+    figure_->group().alpha = 0;
+    registerDisposal("starDisposeVoiceExit");
+  }
+  void removeAnim() override { removeFigure(50); }
+
+  void touched(float x, float y, const std::string& shape) override {
+    if (voiceBusy() || !figure_) return;
+    app().myData.allStop = true;
+    figure_->setToSetupPose();
+    show(x, y);
+    std::string sound;
+    for (auto& f : kFoodSounds)
+      if (shape == f.shape) sound = f.sound;
+    playVoice(sound, [this](bool completed) {
+      auto& d = app().myData;
+      d.allStop = false;
+      d.aboutToPlay = false;
+      if (!completed) return;
+      if (auto* page = currentPage()) page->starIsDone();
+      fade(0);
+    });
+  }
+
+  void p6Touched(float x, float y) override {
+    if (figure_) show(x, y);
+  }
+
+  void hideStars() override {
+    fade(0);
+    app().myData.allStop = false;
+  }
+
+ private:
+  void show(float x, float y) {
+    figure_->setPosition(x, y);
+    fade(1);
+  }
+  void fade(float to) {
+    if (!figure_ || !scene_) return;
+    eng::TweenParams p;
+    p.alpha = to;
+    p.time = 700;
+    scene_->tweenTo(figure_->groupPtr(), p);
+  }
+};
+
+// ---- the shopkeeper: speaks when touched, and acts out the naming of the food
+
+class Shopkeeper : public ShopKeeper, public FigureActor {
+ public:
+  Shopkeeper() {
+    buildFigure({"shopkeeper.json", "shopkeeper-images/", 0.25f}, "shopKeeper", 240 + 100, 160 + 10);
+    if (!figure_) return;
+    figure_->setBonesToSetupPose();
+    figure_->setMix("idle-sk", "speaking-sk", 0.6f);
+    figure_->setMix("speaking-sk", "idle-sk", 0.6f);
+    figure_->play("idle-sk", true);
+    registerDisposal("shopKeeperDisposeVoiceExit");
+    fadeIn(800);
+  }
+  void enableTouches() override { arm(); }
+  void removeAnim() override { removeFigure(50); }
+
+  void foodAnim() override {
+    if (!figure_) return;
+    figure_->group().touch = nullptr;
+    after(10, [this] {
+      if (figure_) figure_->play("speaking-sk", true);
+    });
+  }
+
+  void stopFoodAnim() override {
+    if (!figure_) return;  // removed: a late call does nothing
+    figure_->setBonesToSetupPose();
+    figure_->play("idle-sk", true);
+    arm();
+  }
+
+ private:
+  void arm() {
+    if (!figure_) return;
+    figure_->group().touch = [this](const eng::TouchEvent& e) {
+      if (touchEnded(e)) touched();
+      return true;
+    };
+  }
+  void touched() {
+    auto& d = app().myData;
+    if (d.haveSwiped || d.allStop || voiceBusy()) return;
+    figure_->group().touch = nullptr;
+    d.allStop = true;
+    figure_->play("speaking-sk", true);
+    playVoice("media/shopkeeperVoice", [](bool) {
+      auto& d = app().myData;
+      d.allStop = false;
+      d.aboutToPlay = false;
+    });
+    // Back to idle after 1.3 s however long the voice is; touches wait for the voice all the same.
+    after(1300, [this] { stopFoodAnim(); });
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Actor> makeProp(const std::string& module) {
+  if (module == "clock.clock") return std::make_shared<Clock>();
+  if (module == "star") return std::make_shared<Sparkle>();
+  if (module == "shopKeeper") return std::make_shared<Shopkeeper>();
+  return nullptr;
+}
+
+}  // namespace tarimbo
