@@ -1,0 +1,240 @@
+// The touchable actors on a test page of their own, in the headless engine.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "actors/actor.h"
+#include "app/app_context.h"
+#include "engine/dump.h"
+#include "engine/widgets.h"
+#include "tests/support/headless_engine.h"
+
+using namespace tarimbo;
+using testrun::HeadlessEngine;
+using Json = nlohmann::json;
+
+namespace {
+
+class TestPage : public eng::Scene, public PageHost {
+ public:
+  eng::Group& sceneGroup() override { return view(); }
+  void changeBoard() override { ++boards; }
+  void starIsDone() override { ++starsDone; }
+  int boards = 0, starsDone = 0;
+};
+
+struct ActorsTest : ::testing::Test {
+  HeadlessEngine& e = HeadlessEngine::get();
+  TestPage* page = nullptr;
+
+  void SetUp() override {
+    auto& rt = eng::runtime();
+    static int n = 0;
+    std::string name = "testPage" + std::to_string(++n);
+    rt.scenes.registerScene(name, [] { return std::make_unique<TestPage>(); });
+    rt.scenes.gotoScene(name, {"none", 0});
+    e.frame();
+    page = dynamic_cast<TestPage*>(rt.scenes.current());
+    ASSERT_NE(page, nullptr);
+    page->tableX = 300;
+    page->tableY = 200;
+    page->p3RefX = 260;
+    page->p3RefY = 190;
+    auto& d = app().myData;
+    d = MyData{};
+    d.currentPlayPage = name;
+    d.audioFileType = ".ogg";
+    e.takeTrace();
+  }
+
+  // The centre of a figure's part images on screen.
+  static eng::Point centre(const std::string& global) {
+    eng::Point p{-1000, -1000};
+    eng::forEachObject(eng::runtime().scenes.stage(), [&](eng::DisplayObject& o) {
+      if (o.name == global && o.kind() == eng::Kind::Skeleton) {
+        auto b = o.contentBounds();
+        p = {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+      }
+    });
+    return p;
+  }
+  static eng::SkeletonNode* node(const std::string& global) {
+    eng::SkeletonNode* found = nullptr;
+    eng::forEachObject(eng::runtime().scenes.stage(), [&](eng::DisplayObject& o) {
+      if (o.name == global && o.kind() == eng::Kind::Skeleton) found = static_cast<eng::SkeletonNode*>(&o);
+    });
+    return found;
+  }
+  std::vector<Json> audio(const std::vector<Json>& trace, const std::string& op) {
+    std::vector<Json> out;
+    for (auto& t : trace)
+      if (t["ev"] == "audio" && t["op"] == op) out.push_back(t);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ActorsTest, ArmedActorSpeaksOnChannelTwoAndReturnsToIdle) {
+  auto king = loadActor("king-p1");
+  ASSERT_NE(king, nullptr);
+  e.run(900);  // faded in
+  auto* n = node("kingp1");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->animation, "idle-p1");
+  EXPECT_GT(n->numChildren(), 0u);
+  for (auto& c : n->children()) {
+    auto* img = dynamic_cast<eng::Image*>(c.get());
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->file.rfind("king-p1-p4-images/", 0), 0u) << img->file;
+  }
+  auto at = centre("kingp1");
+
+  king->enableTouches();
+  e.tap(at.x, at.y);
+  auto trace = e.takeTrace();
+  auto plays = audio(trace, "play");
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0]["channel"], 2);
+  EXPECT_EQ(plays[0]["file"], "media/kingVoice1.ogg");
+  EXPECT_EQ(n->animation, "speaking-p1");
+  EXPECT_TRUE(app().myData.allStop);
+  EXPECT_TRUE(app().myData.channel2audio);
+
+  e.tap(at.x, at.y);  // while it speaks: nothing
+  e.run(20000);
+  trace = e.takeTrace();
+  EXPECT_EQ(audio(trace, "play").size(), 0u);
+  ASSERT_EQ(audio(trace, "end").size(), 1u);
+  EXPECT_EQ(audio(trace, "end")[0]["completed"], true);
+  EXPECT_EQ(n->animation, "idle-p1");
+  EXPECT_FALSE(app().myData.allStop);
+  EXPECT_FALSE(app().myData.channel2audio);
+
+  e.tap(at.x, at.y);  // re-armed
+  EXPECT_EQ(audio(e.takeTrace(), "play").size(), 1u);
+  king->disposeVoiceExit();
+  king->removeAnim();
+}
+
+TEST_F(ActorsTest, ClosedGatesSwallowTheTouch) {
+  struct Case {
+    const char* why;
+    std::function<void(Actor&)> setup;
+  } cases[] = {
+      {"not armed", [](Actor&) {}},
+      {"allStop", [](Actor& a) { a.enableTouches(); app().myData.allStop = true; }},
+      {"haveSwiped", [](Actor& a) { a.enableTouches(); app().myData.haveSwiped = true; }},
+      {"channel 1 busy",
+       [](Actor& a) {
+         a.enableTouches();
+         auto& audio = *eng::runtime().audio;
+         static eng::SoundHandle narration = audio.loadSound("media/page1voice.ogg");
+         audio.play(narration, 1);
+       }},
+  };
+  for (auto& c : cases) {
+    app().myData.allStop = app().myData.haveSwiped = false;
+    auto fan = loadActor("left-fan");
+    ASSERT_NE(fan, nullptr);
+    e.run(900);
+    auto at = centre("leftFan");
+    c.setup(*fan);
+    e.takeTrace();
+    e.tap(at.x, at.y);
+    auto plays = audio(e.takeTrace(), "play");
+    EXPECT_TRUE(plays.empty()) << c.why;
+    eng::runtime().audio->stop(1);
+    fan->disposeVoiceExit();
+    fan->removeAnim();
+    e.run(100);
+  }
+}
+
+TEST_F(ActorsTest, LeavingWhileSpeakingStopsTheVoiceAndRemovesTheFigure) {
+  auto queen = loadActor("queenPaints");
+  e.run(900);
+  queen->enableTouches();
+  auto at = centre("queenPaints");
+  e.tap(at.x, at.y);
+  EXPECT_EQ(page->boards, 1);  // the board turns before the drawing starts
+  e.run(200);
+  e.takeTrace();
+  queen->disposeVoiceExit();
+  auto ends = audio(e.takeTrace(), "end");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0]["completed"], false);
+  EXPECT_EQ(node("queenPaints")->animation, "drawing-p2");  // not back to idle
+  queen->removeAnim();
+  size_t listeners = eng::runtime().frameListenerCount();
+  e.run(200);
+  EXPECT_EQ(node("queenPaints"), nullptr);
+  queen.reset();
+  EXPECT_LE(eng::runtime().frameListenerCount(), listeners);
+}
+
+TEST_F(ActorsTest, ShopkeeperIdlesAfterOnePointThreeSecondsButRefusesTouchesUntilHisVoiceEnds) {
+  auto sk = loadActor("shopKeeper");
+  e.run(900);
+  sk->enableTouches();
+  auto at = centre("shopKeeper");
+  e.tap(at.x, at.y);
+  EXPECT_EQ(node("shopKeeper")->animation, "speaking-sk");
+  e.run(1300);
+  EXPECT_EQ(node("shopKeeper")->animation, "idle-sk");
+  if (eng::runtime().audio->isChannelPlaying(2)) {
+    e.takeTrace();
+    e.tap(at.x, at.y);
+    EXPECT_TRUE(audio(e.takeTrace(), "play").empty());
+  }
+  sk->disposeVoiceExit();
+  sk->removeAnim();
+}
+
+TEST_F(ActorsTest, ClockShowsTheLocalTimeAndTicksEverySecond) {
+  auto clock = loadActor("clock.clock");
+  ASSERT_NE(clock, nullptr);
+  eng::Group* g = nullptr;
+  eng::forEachObject(page->view(), [&](eng::DisplayObject& o) {
+    if (o.name == "clock") g = dynamic_cast<eng::Group*>(&o);
+  });
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->numChildren(), 5u);
+  auto angle = [&](size_t i) { return std::fmod(g->child(i)->rotation, 360.0f); };
+  // Whatever time the run has reached, the hands agree with the local time.
+  auto t = eng::runtime().system.localTime();
+  EXPECT_FLOAT_EQ(angle(1), (t.hour % 12) * 30 + 0.5f * t.minute);
+  EXPECT_FLOAT_EQ(angle(2), t.minute * 6.0f);
+  EXPECT_FLOAT_EQ(angle(4), t.second * 6.0f);
+  float before = angle(4);
+  e.run(1000);
+  EXPECT_NE(angle(4), before);
+  clock->killClockTimer();
+  e.run(100);
+}
+
+TEST_F(ActorsTest, EveryModuleLoadsAndGoesAway) {
+  const char* modules[] = {"king-p1",     "left-fan",   "right-fan",   "queenPaints", "dumpo-p3",  "chairKitchen",
+                           "chair2Kitchen", "blackPlate", "bluePlate",  "purplePlate", "dumpo-p4", "king-p4",
+                           "queen-p4",    "dumpoShop",  "dumpo-p6",    "king-p6",     "king-p6-arm", "queen-p6",
+                           "queen-p6-arm", "star",      "shopKeeper"};
+  size_t listeners = eng::runtime().frameListenerCount();
+  std::vector<std::shared_ptr<Actor>> all;
+  for (auto* m : modules) {
+    auto a = loadActor(m);
+    EXPECT_NE(a, nullptr) << m;
+    if (a) all.push_back(a);
+  }
+  e.run(900);
+  e.takeTrace();
+  for (auto& a : all) {
+    a->disposeVoiceExit();
+    a->removeAnim();
+  }
+  e.run(1000);
+  all.clear();
+  EXPECT_EQ(eng::runtime().frameListenerCount(), listeners);
+  EXPECT_EQ(page->view().numChildren(), 0u);
+  for (auto& t : e.takeTrace()) EXPECT_NE(t["ev"], "warn") << t;
+  EXPECT_EQ(loadActor("no-such-actor"), nullptr);
+}
