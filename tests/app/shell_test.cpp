@@ -98,9 +98,8 @@ TEST(MainMenu, TitleVoiceOnceAtATimeAndButtonsActOnlyWhenReleasedOnThemselves) {
   auto titles = audio(r, "play", 1);
   ASSERT_FALSE(titles.empty());
   EXPECT_EQ(titles[0]["file"], "media/title.ogg");
-  auto ends = audio(r, "end", 1);
-  // The second touch came before the voice ended, so it started nothing.
-  if (!ends.empty() && ends[0]["t"].get<double>() > titles[0]["t"].get<double>() + 200) EXPECT_EQ(titles.size(), 1u);
+  // The second touch came while the voice spoke, so it started nothing.
+  EXPECT_EQ(titles.size(), 1u);
   EXPECT_EQ(r.dump("stay")["scene"], "mainMenu");
   EXPECT_TRUE(events(r, "goto").size() == 1u);  // only start-up's
 }
@@ -123,10 +122,10 @@ TEST(GameMenu, ArrivalSilencesEverythingAndHomeAndBackKeyLeaveOnce) {
   ASSERT_GE(keys.size(), 4u);
   EXPECT_EQ(keys[1]["handled"], false);  // the early release: not yet installed
   EXPECT_EQ(keys[3]["handled"], true);
-  // Arriving stopped the theme.
-  bool themeStopped = false;
-  for (auto& e : audio(r, "stop", 5)) themeStopped |= e["t"].get<double>() > 1000;
-  EXPECT_TRUE(themeStopped || audio(r, "play", 5).size() <= 2);
+  // Arriving stopped the theme, and it did not come back until the main menu was built again.
+  auto themeStops = audio(r, "stop", 5);
+  ASSERT_FALSE(themeStops.empty());
+  EXPECT_EQ(audio(r, "play", 5).size(), 2u);
   EXPECT_EQ(r.dump("home")["scene"], "mainMenu");
 
   auto h = runApp("gamemenu-home", std::string("wait 1000\n") + kTapGame + "wait 1000\ntap 40 30\ntap 40 30\nwait 500\ndump d\n");
@@ -148,8 +147,8 @@ TEST(Lifecycle, SuspendPausesWhatPlaysAndResumeResumesIt) {
   auto r = runApp("suspend", "wait 1000\nsuspend\nwait 500\ndump paused\nresume\nwait 100\ndump resumed\n");
   auto paused = r.dump("paused")["channels"];
   auto resumed = r.dump("resumed")["channels"];
-  if (paused.contains("5") && !audio(r, "pause", 5).empty()) {
-    EXPECT_EQ(paused["5"]["paused"], true);
-    EXPECT_EQ(resumed["5"]["playing"], true);
-  }
+  ASSERT_EQ(audio(r, "pause", 5).size(), 1u);
+  EXPECT_EQ(paused["5"]["paused"], true);
+  EXPECT_EQ(paused["5"]["playing"], false);
+  EXPECT_EQ(resumed["5"]["playing"], true);
 }
