@@ -55,7 +55,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, ImageVariants,
                                            VariantCase{1440, 960, "img/v.png", "img/v@4x.png", 10, 10},
                                            VariantCase{1440, 960, "img/f.png", "img/f@2x.png", 8, 6},
                                            VariantCase{960, 640, "img/b.png", "img/b.png", 12, 12},
-                                           VariantCase{1440, 960, "img/b.png", "img/b.png", 12, 12}));
+                                           VariantCase{1440, 960, "img/b.png", "img/b.png", 12, 12}),
+                         [](const auto& info) {
+                           std::string n = std::to_string(info.param.screenW) + "x" + std::to_string(info.param.screenH) +
+                                           "_" + info.param.path;
+                           for (char& c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
 
 TEST_F(GfxTest, ScreenChangePicksTheVariantAgain) {
   writeSolidPng("img/v.png", 10, 10, 0xffff0000);

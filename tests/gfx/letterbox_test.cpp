@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{700, 480, 700 / 480.0f, 0, -4.5714f, 0, -4.5714f, 480, 324.5714f, 1},  // just under 1.5
         ScreenCase{720, 480, 1.5f, 0, 0, 0, 0, 480, 320, 2},
         ScreenCase{1440, 960, 3, 0, 0, 0, 0, 480, 320, 4},
-        ScreenCase{2048, 1536, 2048 / 480.0f, 0, -20, 0, -20, 480, 340, 4}));
+        ScreenCase{2048, 1536, 2048 / 480.0f, 0, -20, 0, -20, 480, 340, 4}),
+    [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 TEST(Letterbox, ContentCentredAndRoundTrips) {
   Letterbox b = Letterbox::forScreen(1136, 640);

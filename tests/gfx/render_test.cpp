@@ -83,7 +83,30 @@ TEST_P(RectOnScreens, RedRectLandsWhereTheLetterboxPutsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RectOnScreens,
-                         ::testing::Values(ScreenSize{960, 640}, ScreenSize{1136, 640}, ScreenSize{1024, 768}));
+                         ::testing::Values(ScreenSize{960, 640}, ScreenSize{1136, 640}, ScreenSize{1024, 768}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+TEST_F(Frame, EdgeSmoothingKeepsEachShapeItsArea) {
+  // Smoothed edges trade coverage between neighbouring pixels; summed up, a
+  // shape still covers its true area (a rect 200 × 100 pixels, a disc of radius
+  // 40 pixels), neither grown by its fringe nor shrunk by its chords. The disc
+  // is allowed more: the software rasterizer drops a little of each smoothed edge.
+  stage->insert(rect(120, 80, 100, 50, {1, 0, 0, 1}));
+  auto disc = make<eng::Circle>();
+  disc->x = 360, disc->y = 200, disc->radius = 20, disc->fill = {1, 0, 0, 1};
+  stage->insert(disc);
+  draw(960, 640);
+  auto coverage = [&](int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) sum += gfxtest::pixel(off->surface(), x, y).r / 255.0;
+    return sum;
+  };
+  EXPECT_NEAR(coverage(130, 100, 350, 220), 200 * 100, 200 * 100 * 0.0025);
+  EXPECT_NEAR(coverage(660, 340, 780, 460), 3.14159265 * 40 * 40, 3.14159265 * 40 * 40 * 0.03);
+}
 
 TEST_F(Frame, BackgroundColourFillsTheWholeScreenIncludingMargins) {
   eng::setScreen(1136, 640);
@@ -271,8 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{240, 131, kRed}, {191, 160, kRed}, {192, 132, kBlack}, {288, 188, kBlack}, {200, 140, kRed}}},
         ShapeCase{"ConcavePolygonLeavesItsNotchEmpty",
                   [] {
-                    auto p = make<eng::Polygon>();  // an L, 60 × 60, centred on (240, 160)
-                    p->vertices = {{0, 0}, {60, 0}, {60, 20}, {20, 20}, {20, 60}, {0, 60}};
+                    // An L, 60 × 60, centred on (240, 160); listed from a corner that cannot see it all.
+                    auto p = make<eng::Polygon>();
+                    p->vertices = {{60, 20}, {20, 20}, {20, 60}, {0, 60}, {0, 0}, {60, 0}};
                     p->x = 240, p->y = 160, p->fill = {1, 0, 0, 1};
                     return p;
                   },
@@ -302,7 +326,16 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {{200, 100, kBlue}, {200, 104, kBlue}, {200, 108, kBlack}, {300, 150, kBlue},
                    {304, 97, kBlue},  // the mitred corner is filled
-                   {250, 150, kBlack}}}),
+                   {250, 150, kBlack}}},
+        ShapeCase{"HairpinLineGetsARoundJoin",
+                  [] {
+                    auto l = make<eng::Line>();
+                    l->x = 100, l->y = 100, l->points = {{0, 0}, {200, 0}, {0, 20}};
+                    l->stroke = {0, 0, 1, 1}, l->strokeWidth = 10;
+                    return l;
+                  },
+                  {{200, 100, kBlue}, {200, 110, kBlue}, {303, 101, kBlue},  // round past the turn
+                   {306.5f, 100, kBlack}, {150, 107.5f, kBlack}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- scroll views

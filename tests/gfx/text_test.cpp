@@ -193,6 +193,37 @@ INSTANTIATE_TEST_SUITE_P(Aligns, TextAlignment,
                          ::testing::Values(AlignCase{eng::TextAlign::Left, 0}, AlignCase{eng::TextAlign::Center, 0.5f},
                                            AlignCase{eng::TextAlign::Right, 1}));
 
+TEST_F(TextTest, ChangedTextOrColourShowsInTheNextFrame) {
+  auto stage = make<eng::Group>();
+  auto t = text("mmmmmmmm", eng::TextEngine::kSystemFont, 20);
+  t->x = 240, t->y = 160, t->fill = {1, 0, 0, 1};
+  stage->insert(t);
+  eng::setScreen(960, 640);
+  eng::OffscreenRenderer off(960, 640);
+  // Ink columns, and whether the ink is red or green.
+  auto ink = [&](bool green) {
+    int n = 0;
+    for (int x = 0; x < 960; ++x)
+      for (int y = 300; y < 340; ++y) {
+        gfxtest::Rgb c = gfxtest::pixel(off.surface(), x, y);
+        if ((green ? c.g : c.r) > 150) {
+          ++n;
+          break;
+        }
+      }
+    return n;
+  };
+  off.renderer().draw(*stage);
+  int wide = ink(false);
+  t->setText("mm");
+  off.renderer().draw(*stage);
+  EXPECT_LT(ink(false), wide / 2);
+  t->fill = {0, 1, 0, 1};
+  off.renderer().draw(*stage);
+  EXPECT_EQ(ink(false), 0);
+  EXPECT_GT(ink(true), 0);
+}
+
 TEST_F(TextTest, UnknownFontWarnsOnceAndUsesTheSystemFont) {
   auto a = text("Hello there", "NoSuchFont", 18);
   auto b = text("Hello there", eng::TextEngine::kSystemFont, 18);
