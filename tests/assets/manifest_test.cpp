@@ -78,7 +78,9 @@ TEST(Assets, EverySoundDecodesAndLastsLongEnough) {
     double s = seconds(kAssets / path);
     ASSERT_GT(s, 0) << path << " does not decode";
     EXPECT_GE(s, std::max(0.3, e.value("min_seconds", 0.3))) << path;
-    if (e.contains("max_seconds")) EXPECT_LE(s, e["max_seconds"].get<double>()) << path;
+    if (e.contains("max_seconds")) {
+      EXPECT_LE(s, e["max_seconds"].get<double>()) << path;
+    }
   }
 }
 
