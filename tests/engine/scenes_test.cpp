@@ -106,3 +106,15 @@ TEST_F(ScenesTest, AChangeAskedDuringAFadeFollowsIt) {
   EXPECT_EQ(sm.currentName(), "a");
   EXPECT_EQ(sm.sceneLayer().numChildren(), 1u);
 }
+
+TEST_F(ScenesTest, CancellingEveryTransitionLeavesTheSceneEffectAlone) {
+  sm.gotoScene("a", {"none", 0});
+  frames(20);
+  sm.gotoScene("b", {"fade", 400});
+  frames(100);
+  runtime().tweens.cancelAll();
+  frames(400);
+  EXPECT_EQ(sm.currentName(), "b");
+  EXPECT_FLOAT_EQ(sm.current()->view().alpha, 1);
+  EXPECT_FALSE(sm.changing());
+}
