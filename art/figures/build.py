@@ -22,7 +22,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 from figlib.export import export_all, render  # noqa: E402
-from figlib.figures import FIGURES  # noqa: E402
+from figlib.figures import ALSO, FIGURES, NOTES  # noqa: E402
 from figlib import placement  # noqa: E402
 import check  # noqa: E402
 
@@ -51,7 +51,7 @@ def main():
             entries.append({"path": f.file, "images": f.folder, "animations": list(data["animations"])})
         MANIFEST.parent.mkdir(parents=True, exist_ok=True)
         MANIFEST.write_text(json.dumps(entries, indent=1) + "\n")
-        (HERE / "PLACEMENT.md").write_text(placement.report(written))
+        (HERE / "PLACEMENT.md").write_text(placement.report(written, NOTES, ALSO))
     problems = check.check_all(ASSETS, [(f.file, f.folder) for f, _, _ in written])
     for p in problems:
         print("figures:", p, file=sys.stderr)

@@ -213,13 +213,20 @@ def compare_with_tool(assets, tool, times=(0.0, 0.37, 0.81, 1.5)):
                 if out.returncode != 0:
                     problems.append(f"{file} {name}: skeleton-pose failed: {out.stderr.strip()}")
                     break
-                theirs = {b["name"]: b for b in json.loads(out.stdout)["bones"]}
+                result = json.loads(out.stdout)
+                theirs = {b["name"]: b for b in result["bones"]}
                 pose.apply(name, t)
+                mine_slots = [(s, pose.attachment.get(s), [round(c, 2) for c in pose.color[s]]) for s in pose.order]
+                tool_slots = [(s["name"], s.get("attachment"), [round(c, 2) for c in s["color"]])
+                              for s in result["slots"]]
+                if mine_slots != tool_slots:
+                    diff = [(m, o) for m, o in zip(mine_slots, tool_slots) if m != o][:2]
+                    problems.append(f"{file} {name} t={t}: slots differ: {diff}")
                 for b in pose.bones:
                     o = theirs.get(b.data["name"])
                     mine = (b.a, b.b, b.c, b.d, b.wx, b.wy)
                     ref = (o["a"], o["b"], o["c"], o["d"], o["worldX"], o["worldY"]) if o else None
-                    if ref is None or any(abs(x - y) > 0.01 * (1 if i < 4 else 10) for i, (x, y) in
+                    if ref is None or any(abs(x - y) > (1e-3 if i < 4 else 1e-2) for i, (x, y) in
                                           enumerate(zip(mine, ref))):
                         problems.append(f"{file} {name} t={t}: bone {b.data['name']} {mine} vs tool {ref}")
                         break

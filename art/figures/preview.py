@@ -85,6 +85,11 @@ def item_svg(item):
         return (f'<rect x="{cx - w / 2}" y="{cy - h / 2}" width="{w}" height="{h}" fill="#e8e0d0" '
                 f'stroke="#999" stroke-dasharray="3 2"/><text x="{cx}" y="{cy}" font-size="8" '
                 f'text-anchor="middle" fill="#777">{path}</text>')
+    if kind == "image/":  # a picture at its natural size divided by n
+        _, path, cx, cy, n = item
+        p = ASSETS / path
+        w, h = png_size(p) if p.exists() else (400, 200)
+        return item_svg(("image", path, cx, cy, w / n, h / n))
     if kind == "clock":
         p = ASSETS / "clock/background.png"
         fw, fh = png_size(p) if p.exists() else (240, 240)

@@ -26,12 +26,14 @@ class Arm:
         return (wx + (wx - ex) / d * reach, wy + (wy - ey) / d * reach)
 
 
-def add_arm_bones(rig, arm, parent, inherit="noScale"):
+def add_arm_bones(rig, arm, parent, inherit="noScale", hand_inherit="normal"):
+    """Shoulder (not stretched by the chest's breathing), elbow, hand. A
+    hand that holds food keeps it upright ("noRotationOrReflection")."""
     n = arm.side
     rig.bone(f"shoulder-{n}", parent, *arm.s, inherit=inherit,
              length=math.dist(arm.s, arm.e))
     rig.bone(f"elbow-{n}", f"shoulder-{n}", *arm.e, length=math.dist(arm.e, arm.w))
-    rig.bone(f"hand-{n}", f"elbow-{n}", *arm.w, length=40)
+    rig.bone(f"hand-{n}", f"elbow-{n}", *arm.w, inherit=hand_inherit, length=40)
 
 
 def draw_arm(rig, arm, prefix, sleeve, sleeve_w, skin, hand_r, cuff=None, forearm=None,

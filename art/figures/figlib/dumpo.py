@@ -10,8 +10,8 @@ and his brush arm as two figures over each other).
 import math
 
 from . import body, motion
-from .palette import (BROWN_DARK, CHEEKS, DUMPO_SKIN, GOLD, GOLD_DARK, KING_BLUE, OUTLINE, QUEEN_MAGENTA, QUEEN_ORANGE, RED, SHADOW_WHITE, SHOE,
-                      TROUSERS, WHITE, WOOD, WOOD_LIGHT, BLUE, GREEN)
+from .palette import (BROWN_DARK, CHEEKS, DUMPO_SKIN, GOLD, KING_BLUE, QUEEN_MAGENTA, QUEEN_ORANGE, RED,
+                      SHADOW_WHITE, SHOE, TROUSERS, WHITE, WOOD, WOOD_LIGHT, BLUE, GREEN)
 from .rig import Rig
 from .svg import Pen, shade
 
@@ -146,7 +146,7 @@ def _brush(rig, colour):
     return p
 
 
-def build(sw, variant="plain", pieces="all", wave=False):
+def build(sw, variant="plain", pieces="all"):
     """variant: "plain" (arms hang), "food" (plate held up on the right),
     "painter" (brush arm on the left, palette on the right).
     pieces: "all", "body" (everything but the brush arm) or "brush-arm"."""
@@ -204,7 +204,7 @@ def build(sw, variant="plain", pieces="all", wave=False):
 
 def plain_anims(rig, idle_name, speak_name):
     body.idle(rig, idle_name)
-    body.speak(rig, speak_name, gesture="right", other="left")
+    body.speak(rig, speak_name, gesture="right", lift=24, bend=95, other="left")
 
 
 def food_anims(rig, idle_name, speak_name):

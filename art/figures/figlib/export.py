@@ -21,11 +21,11 @@ class Figure:
     """
 
     def __init__(self, file, folder, scale, origin, base, build, anims, height=None, like=None,
-                 design_height=1000.0, page="", note=""):
+                 design_height=1000.0, page=""):
         self.file, self.folder, self.scale, self.origin = file, folder, scale, origin
         self.base, self.build, self.anims = base, build, anims
         self.height, self.like, self.design_height = height, like, design_height
-        self.page, self.note = page, note
+        self.page = page
         self.k = None
         self.sw = None
 

@@ -66,8 +66,7 @@ FIGURES = [
                                                  "queen-idle-arm-no-food-p6"), page="p6"),
     # ---------------------------------------------------------------- Dumpo
     Figure("dumpo-p3.json", "dumpo-p3-images/", 0.2, (LEFT + 30, P3_Y + 30), base=(130, 290), height=190,
-           build=_dumpo(), anims=lambda r: dumpo.plain_anims(r, "idle-p3", "speaking-p3"), page="p3",
-           note="also the main menu's cook, at scale 0.17 from (left + 110, bottom - 100)"),
+           build=_dumpo(), anims=lambda r: dumpo.plain_anims(r, "idle-p3", "speaking-p3"), page="p3"),
     Figure("dumpo-p4.json", "dumpo-p4-images/", 0.2, (TABLE_X - 320, TABLE_Y), base=(75, 302), height=200,
            build=_dumpo(), anims=lambda r: dumpo.plain_anims(r, "idle-p4", "speaking-p4"), page="p4"),
     Figure("dumpo-p5.json", "dumpo-p5-images/", 0.22, (CX - 150, CY + 130), base=(105, 302), height=200,
@@ -90,7 +89,7 @@ FIGURES = [
     Figure("game-menu.json", "game-menu-images/", 0.22, (CX - 250, CY + 150), base=(70, 316), height=120,
            build=dumpo.build_host, anims=lambda r: dumpo.host_anims(r, "idle-menu", "entrance"), page="gamemenu"),
     # ---------------------------------------------------------------- the shopkeeper
-    Figure("shopkeeper.json", "shopkeeper-images/", 0.25, (CX + 100, CY + 10), base=(430, 275), height=245,
+    Figure("shopkeeper.json", "shopkeeper-images/", 0.25, (CX + 100, CY + 10), base=(424, 275), height=245,
            build=shopkeeper.build, anims=lambda r: shopkeeper.anims(r, "idle-sk", "speaking-sk"), page="p5"),
     # ---------------------------------------------------------------- things
     Figure("left-fan.json", "left-fan-images/", 0.32, (CX - 210, CY + 135), base=(140, 295), height=240,
@@ -116,3 +115,122 @@ FIGURES = [
            design_height=props.GLITTER_SIZE, build=props.build_glitter,
            anims=lambda r: props.glitter_anims(r, "glitter"), page="p5"),
 ]
+
+# The same file shown elsewhere too: (where, scale, origin).
+ALSO = {
+    "dumpo-p3.json": [("main menu cook", 0.17, (LEFT + 110, BOTTOM - 100))],
+    "chair-spine.json": [("second chair (chair2Kitchen)", 0.22, (P3_X + 60, P3_Y))],
+    "dumpo-instruction.json": [("Bengali tab (origin 130 below the paragraph)", 0.15, (195, 220))],
+    "king-p4.json": [("record mode (tableX stays cx + 80)", 0.28, (TABLE_X - 100, TABLE_Y + 15))],
+    "queen-p4.json": [("record mode", 0.2, (TABLE_X + 10, TABLE_Y + 28))],
+}
+
+# Why each figure stands where it does (content points, 480 x 320 screen).
+NOTES = {
+    "king-p1.json":
+        "Sits on the throne picture (centre (240, 190), 151 × 193, its foot at y 287): feet on the throne's "
+        "dais at (240, 284), body centred on the throne, 88 wide at the chest so it fills the gap x 195–285 "
+        "that blockers 1 and 7 leave; his hands rest on the armrests (y ≈ 230). Crown 65–95 rises just over "
+        "the throne's back (93) between blockers 5 and 11 (x ≤ 202, ≥ 277); face and robe (95–230) lie above "
+        "the strip (235), legs and feet behind it.",
+    "king-p4.json":
+        "The same part images as king-p1 (shared folder, so the same skeleton unit; scale 0.28 makes him 4 % "
+        "larger). Sits on the left chair (centre (270, 230), 141 × 244.5): feet at (270, 305) put his waist "
+        "at the table picture's top edge (y 208); head, shoulders and chest (78–208) show above the table, "
+        "which is drawn over him and takes the touches below. Record mode keeps tableX at cx + 80: chair and "
+        "king both 20 further right.",
+    "king-body-p6.json":
+        "Sits on the left chair (centre (300, 230)); feet at (300, 300) put his waist (design y -470) at the "
+        "table's top edge (188): the table, drawn over the body, hides him below it. The king's other arm "
+        "lies behind the table.",
+    "king-arm-p6.json":
+        "Drawn after the table at the body's origin with the same skeleton unit and images: the forearm "
+        "lies on the tablecloth, the bread hand at about (272, 200), just above dinner spots 4 and 5 "
+        "(y ≥ 213), which are created after it. Eating lifts the bread to his mouth (y ≈ 140). The arm "
+        "carries a copy of the body's torso bone with the same breathing, so the shoulder stays on the body; "
+        "the hand bone keeps the bread upright (inherit noRotationOrReflection).",
+    "queen-p2.json":
+        "Stands right of the easel (board 95–285 × 26–324, the board cover's box 105–275 × 75–225): feet on "
+        "the floor at (325, 318); her body starts at x 284 and her idle brush rests at the easel's right edge, "
+        "so the drawing keeps its touches. She is drawn last (above the buttons): her box stops at y 321 and "
+        "x 369, clear of the page button (430–480). Tiara 77, face and body above the strip (235). Drawing "
+        "leans her in and sweeps the brush over the right half of the drawing, with a 'stroke' event at each "
+        "corner.",
+    "queen-p4.json":
+        "Sits on the right chair (centre (390, 230)): feet at (390, 308) put her waist near the table's top "
+        "edge (208). Tiara top 92, under the wall clock (at cx + face width / 2 + 84, y 56, 0.35 of its size, "
+        "so its box ends near y 98 to the right of x 400).",
+    "queen-body-p6.json":
+        "Sits on the right chair (centre (410, 240)); feet at (410, 298): the table (top 188) covers her "
+        "below the waist; tiara top 82, her head in front of the clock's lower edge at most.",
+    "queen-arm-p6.json":
+        "As the king's arm: drawn in front of the table, the samosa hand rests at about (384, 200), above "
+        "dinner spots 2 and 3 (y ≥ 224); eating lifts it to her mouth.",
+    "dumpo-p3.json":
+        "Stands at the left end of the kitchen table (table picture 150–450 × 179–337, its top surface from "
+        "y 194): centre x 130, feet on the floor at 290; the table is drawn over him and hides his right hand. "
+        "Face and chest (99–235) above the strip. On the main menu (scale 0.17, origin (left + 110, "
+        "bottom - 100)) the same offsets put him between and behind the king's and the queen's pictures "
+        "(centres x 120 and 270), his face between their heads, his legs behind the table picture.",
+    "dumpo-p4.json":
+        "Stands left of the dining table (from x 125): centre x 75, feet on the floor at 302, 200 tall; clear "
+        "of the home button (y ≤ 55); face, arms and chest lie above the strip (235), the bottom of his "
+        "belly and his legs behind it and the play button (x ≤ 50, y ≥ 252).",
+    "dumpo-p5.json":
+        "Stands left of the counter (from x 261) and under the shelf spots 8 and 11 (y ≤ 110): centre x 105, "
+        "feet at 302, hat top 101.",
+    "dumpo-p6.json":
+        "As on page four: left of the table (from x 135), centre x 75, feet at 302.",
+    "dumpo-food.json":
+        "Stands left of the food table (from x 139), feet at 288, 240 tall. His right hand holds the plate up "
+        "at face height so that its top lies under the plate zone (150, 95, 40 × 10), where the game lays "
+        "the wanted shape (130, 95) and the right pieces (x 138–162): the plate is 80 × 22, centred "
+        "(147, 101). The plate arm hangs from the hips, not the breathing chest, and keeps still in both "
+        "animations, so food laid on it stays on it.",
+    "dumpo-body-painting.json":
+        "Bottom right of the painting game, origin (right - 180, bottom - 20): feet at (400, 318), 190 tall, "
+        "palette in his left hand; right of the shape (240, 148) and its sensors (± 40), below the hand icon "
+        "(450, 30). On a 16:9 screen the right edge and he move 44 further right.",
+    "dumpo-arm-painting.json":
+        "The brush arm, drawn over the body with the same origin, skeleton unit and images; it is raised "
+        "towards the board (x 309–373), away from the shape's sensors, and its brush takes the colour the "
+        "child picked.",
+    "dumpo-instruction.json":
+        "At the end of an instruction tab: the origin is 10 right of the last paragraph's end and 100 "
+        "(English) or 130 (Bengali) below its bottom; that paragraph is half the sheet (370) wide. The guide "
+        "stands to its right, feet at the origin's height and 75 right of it, 150 tall (x 198–320, inside "
+        "the sheet), reaching up beside the paragraph with his brush.",
+    "game-menu.json":
+        "The game menu's background shows the three games' pictures under the three touch areas; the "
+        "figure is Dumpo greeting the child at the bottom left, under the tracing game's area "
+        "(30–150 × 101–189): feet at (70, 316), 120 tall (top 195), with three toy shapes (square, "
+        "triangle, circle) bouncing on the floor to his right, out of all three areas.",
+    "shopkeeper.json":
+        "Stands behind the counter (261–519 × 113–327, its back edge near y 123): centre x 424, right of the "
+        "shelf spots 9, 10 and 12 (x ≤ 374) and of spot 7 (x ≤ 390); his head (31–100) and shoulders show "
+        "above the counter, which is drawn over him; feet (hidden) at 275.",
+    "left-fan.json":
+        "Tall standing fans beside the throne. Blockers 2–6 ring a free pocket at about x 116–164, "
+        "y 58–106: the fan's square head (52 wide) sits there, centred (140, 82); its pole runs down behind "
+        "blockers 6 and 1 to its base on the floor at y 295. The head is what takes touches. It blows to "
+        "the right, at the king.",
+    "fan-right.json":
+        "The mirror of the left fan around cx: head centred (340, 82) in the pocket that blockers 8–12 leave, "
+        "base at (340, 295); it blows to the left, at the king.",
+    "chair-spine.json":
+        "Round-backed chairs behind the kitchen table (its top surface from y 194): feet at "
+        "(p3RefX ∓ 60, p3RefY + 26), 164 tall, so the round back (60 across) shows above the table at "
+        "y 119–180 and the plates in front cover only its lower rim.",
+    "blue-plate-spine.json":
+        "The plates stand up in little holders along the table's back edge, so they show as circles: blue "
+        "48 across centred (235, 197), its holder on the table at y 225 (the strip starts at 235).",
+    "black-plates-spine.json":
+        "48 across, centred (355, 197), at the right of the row.",
+    "purple-plate-spine.json":
+        "The big serving plate in the middle: 58 across, centred (300, 196). Its origin (p3RefY + 10 = 268) "
+        "lies in the strip's band, so the plate stands 39 above it.",
+    "glitter.json":
+        "Centred on its origin, which the star moves to the touch point: about 62 across, a burst of stars "
+        "around the touched food that leaves the food itself visible.",
+}
+

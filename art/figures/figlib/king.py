@@ -5,11 +5,9 @@ with square jewels. He always sits (on his throne, at the dinner table).
 Design units: seated, 1000 from the crown's top to his feet at y = 0.
 """
 
-import math
-
 from . import body, motion
-from .palette import (BROWN, BROWN_DARK, GOLD, GOLD_DARK, KING_BLUE, KING_BLUE_DARK, KING_SKIN, OUTLINE,
-                      RED, SHADOW_WHITE, TEAL, WHITE, BLUE, CHEEKS)
+from .palette import (BROWN_DARK, GOLD, GOLD_DARK, KING_BLUE, KING_BLUE_DARK, KING_SKIN, RED, TEAL, WHITE,
+                      BLUE, CHEEKS)
 from .rig import Rig
 from .svg import Pen, shade
 
@@ -172,10 +170,12 @@ def build(sw, pieces="all", arms=None):
     rig.bone("torso", "hip", 0, -330, length=300)
     if pieces == "bread-arm":
         arm = ARM_BREAD
-        body.add_arm_bones(rig, arm, "torso")
+        body.add_arm_bones(rig, arm, "torso", hand_inherit="noRotationOrReflection")
         up, lo = _arm(rig, arm)
+        # the bread in front of the upper arm, the gripping hand in front of it
+        rig.slot(f"upper-arm-{arm.side}", f"shoulder-{arm.side}", up)
         rig.slot("bread", f"hand-{arm.side}", [_bread(rig), _bread(rig, True)])
-        body.arm_slots(rig, arm, up, lo)
+        rig.slot(f"forearm-{arm.side}", f"elbow-{arm.side}", lo)
         return rig
     rig.bone("head", "torso", 0, -640, inherit="noScale", length=250)
     rig.bone("hat", "head", 0, -880, length=120)

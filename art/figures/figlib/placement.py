@@ -49,7 +49,14 @@ def _box(f, data):
     return (ox + s * sk["x"], oy - s * (sk["y"] + sk["height"]), ox + s * (sk["x"] + sk["width"]), oy - s * sk["y"])
 
 
-def report(written):
+def _box_at(data, scale, origin):
+    sk = data["skeleton"]
+    ox, oy = origin
+    return (ox + scale * sk["x"], oy - scale * (sk["y"] + sk["height"]),
+            ox + scale * (sk["x"] + sk["width"]), oy - scale * sk["y"])
+
+
+def report(written, notes, also):
     lines = [INTRO, "## The figures\n",
              "| file | image folder | scale | origin | feet / base at | skeleton units per design unit | "
              "on-screen box (x0–x1, y0–y1) | size | animations |",
@@ -60,9 +67,15 @@ def report(written):
             f"| {f.file} | {f.folder} | {f.scale} | ({f.origin[0]:g}, {f.origin[1]:g}) | "
             f"({f.base[0]:g}, {f.base[1]:g}) | {f.k:.3f} | {x0:.0f}–{x1:.0f}, {y0:.0f}–{y1:.0f} | "
             f"{x1 - x0:.0f} × {y1 - y0:.0f} | {', '.join(data['animations'])} |")
+    lines.append("\nShown elsewhere too:\n")
+    for f, rig, data in written:
+        for label, scale, origin in also.get(f.file, []):
+            x0, y0, x1, y1 = _box_at(data, scale, origin)
+            lines.append(f"- {f.file}, {label}: scale {scale}, origin ({origin[0]:g}, {origin[1]:g}), "
+                         f"box {x0:.0f}–{x1:.0f}, {y0:.0f}–{y1:.0f}")
     lines.append("\n## Why each stands where it does\n")
     for f, rig, data in written:
-        if f.note:
+        if f.file in notes:
             x0, y0, x1, y1 = _box(f, data)
-            lines.append(f"**{f.file}** (box {x0:.0f}–{x1:.0f} × {y0:.0f}–{y1:.0f}). {f.note}\n")
+            lines.append(f"**{f.file}** (box {x0:.0f}–{x1:.0f} × {y0:.0f}–{y1:.0f}). {notes[f.file]}\n")
     return "\n".join(lines) + "\n"

@@ -101,17 +101,29 @@ class BonePose:
 # ---------------------------------------------------------------- curves
 
 def _bezier_at(t0, v0, cx1, cy1, cx2, cy2, t1, v1, time):
-    """Value of the format's bezier segment at `time` (time is the curve's x)."""
-    lo, hi = 0.0, 1.0
-    for _ in range(50):
-        u = (lo + hi) / 2
-        x = (1 - u) ** 3 * t0 + 3 * (1 - u) ** 2 * u * cx1 + 3 * (1 - u) * u * u * cx2 + u ** 3 * t1
-        if x < time:
-            lo = u
-        else:
-            hi = u
-    u = (lo + hi) / 2
-    return (1 - u) ** 3 * v0 + 3 * (1 - u) ** 2 * u * cy1 + 3 * (1 - u) * u * u * cy2 + u ** 3 * v1
+    """Value of the format's bezier segment at `time`, as the format's
+    runtimes compute it: the curve is sampled at 9 points by forward
+    differencing and read off the polyline through them."""
+    tmpx, tmpy = (t0 - cx1 * 2 + cx2) * 0.03, (v0 - cy1 * 2 + cy2) * 0.03
+    dddx, dddy = ((cx1 - cx2) * 3 - t0 + t1) * 0.006, ((cy1 - cy2) * 3 - v0 + v1) * 0.006
+    ddx, ddy = tmpx * 2 + dddx, tmpy * 2 + dddy
+    dx = (cx1 - t0) * 0.3 + tmpx + dddx * 0.16666667
+    dy = (cy1 - v0) * 0.3 + tmpy + dddy * 0.16666667
+    x, y = t0 + dx, v0 + dy
+    pts = [(t0, v0)]
+    for _ in range(9):
+        pts.append((x, y))
+        dx += ddx
+        dy += ddy
+        ddx += dddx
+        ddy += dddy
+        x += dx
+        y += dy
+    pts.append((t1, v1))
+    for (xa, ya), (xb, yb) in zip(pts, pts[1:]):
+        if xb >= time:
+            return ya + (time - xa) / (xb - xa) * (yb - ya) if xb > xa else yb
+    return v1
 
 
 def sample(keys, time, fields, defaults):

@@ -5,9 +5,8 @@ touched."""
 import math
 
 from . import motion
-from .palette import (BLUE, CREAM, GOLD, GOLD_DARK, GREEN, KING_BLUE, KING_BLUE_DARK, OUTLINE, PLATE_BLACK,
-                      PLATE_BLUE, PLATE_PURPLE, QUEEN_MAGENTA, RED, TEAL, TEAL_DARK, WHITE, WOOD,
-                      WOOD_LIGHT, CHEEKS)
+from .palette import (CREAM, GOLD, GOLD_DARK, KING_BLUE, OUTLINE, PLATE_BLACK, PLATE_BLUE, PLATE_PURPLE, RED,
+                      TEAL, WHITE, WOOD, WOOD_LIGHT, CHEEKS)
 from .rig import Rig
 from .svg import Pen, shade, star_points
 

@@ -9,10 +9,10 @@ Design units: standing she is 1000 high, tiara top to feet at y = 0. Seated
 import math
 
 from . import body, motion
-from .palette import (CHEEKS, GOLD, GOLD_DARK, OUTLINE, QUEEN_HAIR, QUEEN_MAGENTA, QUEEN_MAGENTA_DARK,
-                      QUEEN_ORANGE, QUEEN_SKIN, RED, TEAL, WHITE, WOOD, GREEN, BLUE)
+from .palette import (CHEEKS, GOLD, QUEEN_HAIR, QUEEN_MAGENTA, QUEEN_MAGENTA_DARK, QUEEN_ORANGE, QUEEN_SKIN,
+                      RED, WOOD)
 from .rig import Rig
-from .svg import Pen, shade
+from .svg import Pen
 
 HEIGHT = 1000.0
 SEATED_DROP = 180.0
@@ -112,7 +112,6 @@ def _torso(rig, g):
     p.path(pen, None)
     # necklace of little gold triangles
     for i in range(5):
-        a = math.radians(200 + i * 35)
         x, y = 48 * math.cos(math.radians(-150 + i * 30)), s - 16 + 22 * math.sin(math.radians(30 + i * 30))
         p.poly([(x - 9, y - 4), (x + 9, y - 4), (x, y + 12)], GOLD, width=rig.sw * 0.5)
     return p
@@ -236,10 +235,11 @@ def build(sw, seated=False, pieces="all", hold=None):
     rig.bone("torso", "hip", 0, g.waist, length=110)
     if pieces == "food-arm":
         arm = arm_food(g)
-        body.add_arm_bones(rig, arm, "torso")
+        body.add_arm_bones(rig, arm, "torso", hand_inherit="noRotationOrReflection")
         up, lo = _arm(rig, arm)
-        body.arm_slots(rig, arm, up, lo)
+        rig.slot(f"upper-arm-{arm.side}", f"shoulder-{arm.side}", up)
         rig.slot("food", f"hand-{arm.side}", [_samosa(rig, arm), _samosa(rig, arm, True)])
+        rig.slot(f"forearm-{arm.side}", f"elbow-{arm.side}", lo)
         return rig, g
     rig.bone("head", "torso", 0, g.neck[1] + 20, inherit="noScale", length=200)
     rig.bone("hat", "head", 0, g.head[1] - g.head_r, length=90)

@@ -142,7 +142,7 @@ PAGES = {
                             "glitter.json": "glitter"}},
     },
     "menu": {
-        "items": [bg("img/bg.png"), img("img/title/title.png", CX + 140, TOP + 105, 200, 80),
+        "items": [bg("img/bg.png"), ("image/", "img/title/title.png", CX + 140, TOP + 105, 3.5),
                   fig("dumpo-p3.json", "dumpo-p3-images/", 0.17, (LEFT + 110, BOTTOM - 100)),
                   img("img/title/Chair.png", LEFT + 120, BOTTOM - 100, 141, 244.5),
                   img("img/title/Chair.png", LEFT + 270, BOTTOM - 100, 141, 244.5),

@@ -6,7 +6,7 @@ Design units: 1000 from the top of his head to his feet at y = 0.
 """
 
 from . import body
-from .palette import CHEEKS, GOLD, KEEPER_SKIN, RED, TEAL, TEAL_DARK, WHITE, OUTLINE
+from .palette import (CHEEKS, KEEPER_SKIN, RED, TEAL, TEAL_DARK, WHITE, OUTLINE)
 from .rig import Rig
 from .svg import Pen, shade
 
