@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 
+#include "engine/analytics.h"
 #include "engine/resources.h"
 #include "engine/trace.h"
 
@@ -48,15 +49,32 @@ std::function<bool(const eng::KeyEvent&)> backKeyHandler(const eng::Scene& scene
   };
 }
 
+namespace {
+eng::Analytics& analytics() {
+  static eng::Analytics client;
+  return client;
+}
+}  // namespace
+
 void startAnalytics(const Settings& settings) {
-  // The client comes with the analytics module; until then screen names only reach the trace.
-  (void)settings;
+  eng::AnalyticsSettings s;
+  s.trackingId = settings.analyticsTrackingId;
+  s.appName = "Tarimbo Shapes";
+  s.packageId = settings.packageId;
+  s.collectorUrl = settings.analyticsUrl;
+  s.documentsDir = eng::runtime().system.documentsDir;
+  s.live = true;
+  s.debug = false;
+  analytics().init(std::move(s));
 }
 
-void reportScreen(const std::string& name) { eng::trace().event("analytics", {{"screen", name}}); }
+void stopAnalytics() { analytics().shutdown(); }
+
+// The client writes the trace line itself when it is handed the name or event.
+void reportScreen(const std::string& name) { analytics().screen(name); }
 
 void reportEvent(const std::string& category, const std::string& action, const std::string& label) {
-  eng::trace().event("analytics", {{"category", category}, {"action", action}, {"label", label}});
+  analytics().event(category, action, label);
 }
 
 void installKeyHandler(std::function<bool(const eng::KeyEvent&)> onKeyEvent) {

@@ -48,8 +48,10 @@ void uninstallKeyHandler();
 // action, which does nothing once that scene has gone.
 std::function<bool(const eng::KeyEvent&)> backKeyHandler(const eng::Scene& scene, std::function<void()> backAction);
 
-// Starts the usage-statistics client with the app's settings (live mode, no debugging).
+// Starts the usage-statistics client with the app's settings (live mode, no debugging);
+// stopAnalytics() ends its worker before the app goes.
 void startAnalytics(const Settings& settings);
+void stopAnalytics();
 // Usage statistics: a screen name, or an event of three texts (a game completed).
 void reportScreen(const std::string& name);
 void reportEvent(const std::string& category, const std::string& action, const std::string& label);

@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
   hooks.defaultAssets = findAssets();
   hooks.start = [] { tarimbo::startApp(); };
   hooks.state = [] { return tarimbo::dumpState(); };
+  hooks.stop = [] { tarimbo::stopApp(); };
   return eng::runHost(argc, argv, hooks);
 }

@@ -54,6 +54,8 @@ void startApp() {
   rt.scenes.gotoScene("mainMenu", {"fade", -1});
 }
 
+void stopApp() { stopAnalytics(); }
+
 nlohmann::ordered_json dumpState() { return app().myData.toJson(); }
 
 }  // namespace tarimbo

@@ -6,6 +6,8 @@
 namespace tarimbo {
 
 void startApp();
+// Ends what the app runs beside the frame loop (the analytics worker).
+void stopApp();
 // The shared state for the driver's dumps.
 nlohmann::ordered_json dumpState();
 

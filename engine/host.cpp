@@ -452,7 +452,8 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   if (!opt.script.empty()) driver.run(script);
   else if (!opt.headless) driver.forever();
 
-  // Orderly shutdown: the scenes go first so that nothing they hold outlives the engine.
+  // Orderly shutdown: the app's workers first, then everything the scenes hold.
+  if (hooks.stop) hooks.stop();
   rt.reset();
   if (rt.audio) rt.audio->stop(0);
   platform.reset();

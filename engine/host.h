@@ -14,6 +14,8 @@ namespace eng {
 struct AppHooks {
   // Starts the app (called once the engine is up, before the first frame).
   std::function<void()> start;
+  // Called once the run is over, before the engine shuts down.
+  std::function<void()> stop;
   // The app's shared state for dumps.
   std::function<nlohmann::ordered_json()> state;
   // The resource folder to use when --assets is not given.
