@@ -38,22 +38,23 @@ struct SkeletonFigure::Impl {
   std::unique_ptr<skel::Skeleton> skeleton;
   std::shared_ptr<skel::AnimationStateData> stateData;
   std::unique_ptr<skel::AnimationState> state;
-  // The part images, one per slot and image name, made when first shown.
-  std::map<std::pair<int, std::string>, std::shared_ptr<Image>> parts;
+  // The part images of each slot, one per image name, made when first shown.
+  std::vector<std::vector<std::shared_ptr<Image>>> parts;
   std::vector<skel::RegionDraw> regions;
   std::vector<ObjectPtr> order;
 
-  std::shared_ptr<Image> part(Group& group, int slot, std::string_view image) {
-    auto key = std::make_pair(slot, std::string(image));
-    auto it = parts.find(key);
-    if (it != parts.end()) return it->second;
+  const std::shared_ptr<Image>& part(Group& group, int slot, std::string_view image) {
+    if (parts.size() <= static_cast<size_t>(slot)) parts.resize(static_cast<size_t>(slot) + 1);
+    auto& mine = parts[static_cast<size_t>(slot)];
+    for (auto& img : mine)
+      if (img->name == image) return img;
     // The image hook: the part image is the folder + attachment name + ".png".
     auto img = newImageRect(folder + std::string(image) + ".png", 1, 1);
     img->useMatrix = true;
     img->name = std::string(image);
     group.insert(img);
-    parts[key] = img;
-    return img;
+    mine.push_back(img);
+    return mine.back();
   }
 };
 
@@ -119,9 +120,10 @@ void SkeletonFigure::sync() {
   auto& im = *impl_;
   im.skeleton->regionsToDraw(im.regions);
   im.order.clear();
-  for (auto& [key, img] : im.parts) img->isVisible = false;
+  for (auto& slot : im.parts)
+    for (auto& img : slot) img->isVisible = false;
   for (auto& r : im.regions) {
-    auto img = im.part(*group_, r.slot, r.image);
+    auto& img = im.part(*group_, r.slot, r.image);
     // Skeleton space is y up with the image's v axis up; the display is y down.
     img->matrix = {r.a, -r.c, -r.b, r.d, r.tx, -r.ty};
     img->x = r.tx;
