@@ -4,6 +4,7 @@
 #include "app/game_menu.h"
 #include "app/main_menu.h"
 #include "engine/runtime.h"
+#include "games/register_tracing.h"
 
 namespace tarimbo {
 
@@ -26,6 +27,7 @@ void onSystemEvent(const std::string& type) {
 void registerScenes() {
   registerMainMenu();
   registerGameMenu();
+  registerTracingGames();
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// The circle tracing game: scene `circle`.
+#pragma once
+
+#include <memory>
+
+#include "engine/scenes.h"
+
+namespace tarimbo {
+
+std::unique_ptr<eng::Scene> makeCircleGame();
+
+}  // namespace tarimbo

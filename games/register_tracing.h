@@ -1,0 +1,8 @@
+// The three chained tracing games: `square`, `triangle`, `circle`.
+#pragma once
+
+namespace tarimbo {
+
+void registerTracingGames();
+
+}  // namespace tarimbo

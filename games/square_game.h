@@ -1,0 +1,12 @@
+// The square tracing game: scene `square`.
+#pragma once
+
+#include <memory>
+
+#include "engine/scenes.h"
+
+namespace tarimbo {
+
+std::unique_ptr<eng::Scene> makeSquareGame();
+
+}  // namespace tarimbo
