@@ -3,6 +3,7 @@
 // shared slot `channel2audio`.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "actors/actor.h"
 #include "engine/scenes.h"
 #include "engine/skeleton_figure.h"
+#include "engine/system.h"
 
 namespace tarimbo {
 
@@ -42,6 +44,9 @@ class FigureActor : public virtual Actor {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<eng::TimerId> timers_;
 };
+
+// The clock's hour, minute and second hands in degrees clockwise from twelve.
+std::array<float, 3> clockHandAngles(const eng::LocalTime& t);
 
 std::shared_ptr<Actor> makeSimpleActor(const std::string& module);
 std::shared_ptr<Actor> makeDiner(const std::string& module);

@@ -79,9 +79,7 @@ class Clock : public FigureActor {
 
  private:
   void setHands() {
-    auto t = eng::runtime().system.localTime();
-    float angles[3] = {static_cast<float>((t.hour % 12) * 30 + 0.5 * t.minute), static_cast<float>(t.minute * 6),
-                       static_cast<float>(t.second * 6)};
+    auto angles = clockHandAngles(eng::runtime().system.localTime());
     for (int i = 0; i < 3; ++i)
       if (hands_[i]) hands_[i]->rotation = angles[i];
   }
@@ -221,6 +219,11 @@ class Shopkeeper : public ShopKeeper, public FigureActor {
 };
 
 }  // namespace
+
+std::array<float, 3> clockHandAngles(const eng::LocalTime& t) {
+  return {static_cast<float>((t.hour % 12) * 30 + 0.5 * t.minute), static_cast<float>(t.minute * 6),
+          static_cast<float>(t.second * 6)};
+}
 
 std::shared_ptr<Actor> makeProp(const std::string& module) {
   if (module == "clock.clock") return std::make_shared<Clock>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/actor.h"
+#include "actors/actor_modules.h"
 #include "app/app_context.h"
 #include "engine/dump.h"
 #include "engine/widgets.h"
@@ -201,6 +202,9 @@ TEST_F(ActorsTest, ClockShowsTheLocalTimeAndTicksEverySecond) {
   });
   ASSERT_NE(g, nullptr);
   ASSERT_EQ(g->numChildren(), 5u);
+  auto angles = clockHandAngles({10, 30, 15});
+  EXPECT_EQ(angles, (std::array<float, 3>{315, 180, 90}));
+  EXPECT_EQ(clockHandAngles({23, 59, 59}), (std::array<float, 3>{359.5f, 354, 354}));
   auto angle = [&](size_t i) { return std::fmod(g->child(i)->rotation, 360.0f); };
   // Whatever time the run has reached, the hands agree with the local time.
   auto t = eng::runtime().system.localTime();
