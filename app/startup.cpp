@@ -4,6 +4,7 @@
 #include "app/game_menu.h"
 #include "app/main_menu.h"
 #include "engine/runtime.h"
+#include "story/register_story.h"
 #include "games/register_tracing.h"
 
 namespace tarimbo {
@@ -27,6 +28,7 @@ void onSystemEvent(const std::string& type) {
 void registerScenes() {
   registerMainMenu();
   registerGameMenu();
+  registerStoryPages();
   registerTracingGames();
 }
 

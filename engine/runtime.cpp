@@ -55,30 +55,34 @@ void Runtime::deliver(const InputEvent& e) {
       break;
     }
     case InputEvent::Type::App:
+      if (e.app == "applicationResume") suspended_ = false;
       if (onSystemEvent) onSystemEvent(e.app);
+      if (e.app == "applicationSuspend") suspended_ = true;
       break;
   }
 }
 
 void Runtime::frame(double nowMs, const std::vector<InputEvent>& input) {
+  if (suspended_ && nowMs > now_) suspendedFor_ += nowMs - now_;
   now_ = nowMs;
   ++frames_;
+  const double t = appTime();
   system.setNow(nowMs);
-  timers.setNow(nowMs);
-  tweens.setNow(nowMs);
-  if (audio) audio->setNow(nowMs);  // a sound started by input is timed from this frame
+  timers.setNow(t);
+  tweens.setNow(t);
+  if (audio) audio->setNow(t);  // a sound started by input is timed from this frame
   for (auto& e : input) deliver(e);
-  if (audio) audio->update(nowMs);
-  timers.update(nowMs);
-  tweens.update(nowMs);
+  if (audio) audio->update(t);
+  timers.update(t);
+  tweens.update(t);
   size_t n = frameListeners_.size();  // listeners added now start next frame
   for (size_t i = 0; i < n; ++i) {
     if (frameListeners_[i].dead) continue;
     auto fn = frameListeners_[i].fn;
-    fn(nowMs);
+    fn(t);
   }
   std::erase_if(frameListeners_, [](const FrameListener& l) { return l.dead; });
-  scenes.update(nowMs);
+  scenes.update(t);
 }
 
 void Runtime::reset() {

@@ -60,7 +60,13 @@ class Runtime {
 
   Color background{0, 0, 0, 1};
 
+  // The clock's time: wall time in a real run, virtual time in a headless one (the trace's `t`).
   double now() const { return now_; }
+  // The app's time, which timers, transitions, sounds and per-frame listeners run on: the
+  // clock's time less every while the app was suspended, so nothing it started runs on, or
+  // piles up, while the device has put it away.
+  double appTime() const { return now_ - suspendedFor_; }
+  bool suspended() const { return suspended_; }
   uint64_t frameCount() const { return frames_; }
 
   // Runs one frame at time `nowMs` with the input gathered since the last one (drawing excluded).
@@ -83,7 +89,8 @@ class Runtime {
   std::vector<FrameListener> frameListeners_;
   FrameId nextFrameId_ = 1;
   KeyHandler keyHandler_;
-  double now_ = 0;
+  double now_ = 0, suspendedFor_ = 0;
+  bool suspended_ = false;
   uint64_t frames_ = 0;
 };
 

@@ -118,3 +118,28 @@ TEST_F(ScenesTest, CancellingEveryTransitionLeavesTheSceneEffectAlone) {
   EXPECT_FLOAT_EQ(sm.current()->view().alpha, 1);
   EXPECT_FALSE(sm.changing());
 }
+
+TEST_F(ScenesTest, NothingTheAppStartedRunsWhileItIsSuspended) {
+  sm.gotoScene("a", {"none", 0});
+  frames(20);
+  int fired = 0;
+  sm.current()->delay(1000, [&] { ++fired; });
+  auto app = [&](const char* type) {
+    eng::InputEvent e;
+    e.type = eng::InputEvent::Type::App;
+    e.app = type;
+    now += 1000.0 / 60.0;
+    runtime().frame(now, {e});
+  };
+  frames(500);
+  app("applicationSuspend");
+  double frozen = runtime().appTime();
+  frames(5000);  // the device keeps its clock; the app's stands still
+  EXPECT_EQ(fired, 0);
+  EXPECT_DOUBLE_EQ(runtime().appTime(), frozen);
+  app("applicationResume");
+  frames(400);
+  EXPECT_EQ(fired, 0);
+  frames(200);
+  EXPECT_EQ(fired, 1);
+}

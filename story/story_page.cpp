@@ -1,0 +1,409 @@
+#include "story/story_page.h"
+
+#include <cmath>
+
+#include "app/app_context.h"
+#include "engine/letterbox.h"
+#include "engine/objects.h"
+#include "engine/trace.h"
+
+namespace tarimbo {
+
+namespace {
+
+constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
+constexpr float kButtonSize = 50, kHomeY = 30;
+constexpr float kSwipeMin = 50;
+constexpr double kPictureFadeMs = 800, kButtonFadeMs = 1100, kPageFadeMs = 300;
+constexpr double kPickerSlideOutMs = 1000, kCoverFadeOutMs = 500;
+constexpr double kShowTextArriveMs = 1000, kShowTextLeaveMs = 800, kShowTextReleaseMs = 600;
+
+MyData& data() { return app().myData; }
+eng::Audio& audio() { return *eng::runtime().audio; }
+bool ended(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled; }
+
+eng::TweenParams alphaTo(float alpha, double ms, std::function<void()> done = {}) {
+  eng::TweenParams p;
+  p.alpha = alpha;
+  p.time = ms;
+  p.onComplete = std::move(done);
+  return p;
+}
+
+}  // namespace
+
+// ---- StoryPage: what both modes share
+
+StoryPage::StoryPage(const PageEntry& entry, PagePicker& picker)
+    : entry_(entry), picker_(picker), contents_(*this, *this, entry.contents) {}
+
+void StoryPage::beginCreate(bool readMode) {
+  auto& d = data();
+  d.isExiting = false;
+  if (readMode) d.playFirstRun = true;
+  d.removeTheScroll = false;
+  if (entry_.number == 1) audio().stop(5);  // the main menu's theme
+  uninstallKeyHandler();
+  reportScreen(entry_.screenName);
+  if (readMode) audio().setMixMode("playback");
+  if (entry_.contents.drawsFirstSpeaker) drawFirstSpeaker();
+  d.canExit = true;
+  d.currentPlayPage = entry_.scene;
+  // Placement references, read by the actors as they are loaded.
+  const auto& scr = eng::screen();
+  tableX = kCx + 80;
+  tableY = eng::Letterbox::kContentHeight - 50;
+  p3RefX = scr.right() - 180;
+  p3RefY = scr.bottom() - 62;
+}
+
+void StoryPage::buildPage() {
+  auto bg = eng::newImageRect(entry_.background, 570, 380, &view());
+  bg->name = "background";
+  bg->x = kCx;
+  bg->y = kCy;
+  homeBtn_ = makeButton("homeBtn", "img/home-icon.png");
+  homeBtn_->alpha = 1;
+  homeBtn_->y = kHomeY;
+  app().homeBtn = homeBtn_;
+  app().staticImages.clear();
+  app().staticCounter = 0;
+  contents_.build(entry_.contents.body);
+}
+
+std::shared_ptr<eng::Image> StoryPage::makeButton(const char* name, const char* file) {
+  auto b = eng::newImageRect(file, kButtonSize, kButtonSize, &view());
+  b->name = name;
+  b->alpha = 0;
+  return b;
+}
+
+void StoryPage::fadeInStaticImages() {
+  for (auto& w : app().staticImages)
+    if (auto img = w.lock()) tweenTo(img, alphaTo(1, kPictureFadeMs));
+}
+
+void StoryPage::enableFirstTime() {
+  const auto& scr = eng::screen();
+  // The swipe area watches every touch on the page and consumes none.
+  swipeArea_ = eng::newRect(kCx, kCy, scr.right() - scr.left(), scr.bottom() - scr.top(), &view());
+  swipeArea_->name = "mySwipeRectangle";
+  swipeArea_->fill = {0.2f, 0.2f, 0.2f, 1};
+  swipeArea_->alpha = 0.01f;
+  swipeArea_->touch = [this](const eng::TouchEvent& e) { return swipeTouch(e); };
+  data().haveSwiped = false;
+  contents_.enableFirstTime();
+}
+
+void StoryPage::attachControls() {
+  if (pageBtn_) pageBtn_->touch = [this](const eng::TouchEvent& e) { return pageEvent(e); };
+  if (homeBtn_) homeBtn_->touch = [this](const eng::TouchEvent& e) { return goToHome(e); };
+  installKeyHandler(backKeyHandler(*this, [this] { backAction(); }));
+}
+
+bool StoryPage::swipeTouch(const eng::TouchEvent& e) {
+  if (data().haveSwiped) return false;
+  switch (e.phase) {
+    case eng::Phase::Began:
+      tracking_ = true;
+      swipeStart_ = {e.x, e.y};
+      break;
+    case eng::Phase::Ended:
+      swipeEnd_ = {e.x, e.y};
+      checkSwipe();
+      tracking_ = false;
+      break;
+    case eng::Phase::Cancelled:
+      tracking_ = false;
+      break;
+    case eng::Phase::Moved:
+      break;
+  }
+  return false;
+}
+
+void StoryPage::checkSwipe() {
+  if (!tracking_) return;
+  float dx = std::fabs(swipeEnd_.x - swipeStart_.x), dy = std::fabs(swipeEnd_.y - swipeStart_.y);
+  if (dx <= dy || dx <= kSwipeMin) return;
+  turnTo(swipeStart_.x > swipeEnd_.x ? entry_.next : entry_.previous);
+}
+
+void StoryPage::turnTo(const std::string& target) {
+  auto& d = data();
+  d.haveSwiped = true;
+  d.isExiting = true;
+  holdForLeave();
+  leavePage(target);
+}
+
+void StoryPage::holdForLeave() {
+  if (audio().isChannelPlaying(1)) app().pauseCheck = true;
+}
+
+void StoryPage::holdForPicker() {
+  if (!audio().isChannelPlaying(1)) return;
+  audio().pause(1);
+  app().pauseCheck = true;
+}
+
+void StoryPage::resumeAfterPicker() { audio().resume(1); }
+
+void StoryPage::leavePage(const std::string& target) {
+  for (auto& w : app().staticImages)
+    if (auto img = w.lock()) tweenTo(img, alphaTo(0, kPictureFadeMs));
+  contents_.fadeOutBoard(kPictureFadeMs);
+  // The scene changes at once; the hide that follows releases the page.
+  if (target == "mainMenu")
+    eng::runtime().scenes.gotoScene(target, {"none", 0});
+  else
+    eng::runtime().scenes.gotoScene(target, {"fade", kPageFadeMs});
+}
+
+bool StoryPage::goToHome(const eng::TouchEvent& e) {
+  auto& d = data();
+  if (!ended(e) || !d.canExit || d.haveSwiped) return true;
+  d.allStop = true;
+  homeBtn_->touch = nullptr;  // it cannot act twice
+  d.isExiting = true;
+  holdForLeave();
+  leavePage("mainMenu");
+  return true;
+}
+
+void StoryPage::backAction() {
+  auto& d = data();
+  uninstallKeyHandler();
+  d.isExiting = true;
+  holdForLeave();
+  pushOnLeave_ = false;
+  int at = d.pageTracker.value_or(1) - 1;
+  d.pageTracker = at;
+  auto it = d.previousPage.find(at);
+  leavePage(it != d.previousPage.end() ? it->second : std::string("mainMenu"));
+}
+
+bool StoryPage::pageEvent(const eng::TouchEvent& e) {
+  auto& d = data();
+  if (!ended(e) || d.stopPageBtn) return true;
+  d.stopPageBtn = true;
+  d.allStop = true;
+  d.canExit = false;
+  d.haveSwiped = true;
+  if (!picker_.scrollPage()) {
+    holdForPicker();
+    picker_.homeMenu(*this, *this);
+  }
+  return true;
+}
+
+bool StoryPage::playTapListener() {
+  auto& d = data();
+  if (!d.removeTheScroll) return true;
+  d.removeTheScroll = false;
+  auto strip = picker_.scrollPage();
+  if (!strip) {
+    pickerClosed();
+    return true;
+  }
+  eng::TweenParams p = alphaTo(0, kPickerSlideOutMs, [this] { pickerClosed(); });
+  p.x = eng::Letterbox::kContentWidth / 2;
+  p.y = eng::Letterbox::kContentHeight + strip->height / 2;
+  tweenTo(strip, std::move(p));
+  return true;
+}
+
+void StoryPage::pickerClosed() {
+  if (app().pauseCheck) {
+    app().pauseCheck = false;
+    resumeAfterPicker();
+  }
+  picker_.removeStrip();
+  auto release = [this] {
+    auto& d = data();
+    d.allStop = false;
+    d.stopPageBtn = false;
+    d.haveSwiped = false;
+    picker_.dismiss();  // the faded cover goes too
+  };
+  if (auto cover = picker_.myCoveringRectangle())
+    tweenTo(cover, alphaTo(0, kCoverFadeOutMs, release));
+  else
+    release();
+}
+
+void StoryPage::releaseActors() {
+  contents_.removeActors();
+  // A page sound that no actor's clean-up released goes now.
+  auto& slot = data().channel2audio;
+  if (slot) {
+    if (audio().isChannelPlaying(2)) audio().stop(2);
+    eng::SoundHandle held = std::move(slot);
+    slot.reset();
+    if (held) audio().dispose(held);
+  }
+}
+
+void StoryPage::pushHistory() {
+  if (!pushOnLeave_) return;
+  auto& d = data();
+  int at = d.pageTracker.value_or(1);
+  d.previousPage[at] = entry_.scene;
+  d.pageTracker = at + 1;
+}
+
+// ---- ReadPage: the strip, the narration and the play buttons
+
+void ReadPage::create() {
+  beginCreate(true);
+  buildPage();
+  nextBtn_ = makeButton("nextBtn", "img/play.png");
+  pageBtn_ = makeButton("pageBtn", "img/book.png");
+  playStoryBtn_ = makeButton("playStoryBtn", "img/up-icon.png");
+  playStoryBtn_->x = kCx;
+  playStoryBtn_->y = eng::screen().bottom() + kButtonSize / 2;
+  nextBtn_->touch = [this](const eng::TouchEvent& e) { return playAudio(e); };
+  playStoryBtn_->touch = [this](const eng::TouchEvent& e) { return playAgain(e); };
+  contents_.build(entry_.contents.afterButtons);
+}
+
+void ReadPage::show(eng::ScenePhase phase) {
+  if (phase != eng::ScenePhase::Will) return;
+  auto& d = data();
+  contents_.showFirstBoard();
+  fadeInStaticImages();
+  contents_.build(entry_.contents.atShow);
+  loadText();
+  float y = static_cast<float>(d.storyScrollCenter.value_or(eng::screen().bottom() - scroll::kStripHeight / 2));
+  pageBtn_->x = static_cast<float>(d.pageBtnPos.value_or(455));
+  pageBtn_->y = y;
+  nextBtn_->x = static_cast<float>(d.nextBtnPos.value_or(25));
+  nextBtn_->y = y;
+  homeBtn_->x = nextBtn_->x;
+  // Half opacity: the play button is not available yet.
+  tweenTo(nextBtn_, alphaTo(0.5f, kButtonFadeMs));
+  tweenTo(pageBtn_, alphaTo(1, kButtonFadeMs));
+}
+
+void ReadPage::loadText() {
+  const auto& page = data().pages[static_cast<size_t>(entry_.number - 1)];
+  scroll::loadScroll(page.text, page.times, soundPath("media/page" + std::to_string(entry_.number) + "voice"));
+}
+
+void ReadPage::enableSwipe() {
+  if (firstShow_) {
+    firstShow_ = false;
+    enableFirstTime();
+  }
+  attachControls();
+}
+
+void ReadPage::holdForLeave() {
+  if (!audio().isChannelPlaying(1)) return;
+  scroll::pauseWordTimer();
+  app().pauseCheck = true;
+}
+
+// The narration and its highlighting stop together, and so does a reading that
+// is about to start, so nothing is read out under the picker.
+void ReadPage::holdForPicker() {
+  bool playing = audio().isChannelPlaying(1);
+  if (!playing && !scroll::startPending()) return;
+  if (playing) audio().pause(1);
+  scroll::pauseWordTimer();
+  app().pauseCheck = true;
+}
+
+void ReadPage::resumeAfterPicker() {
+  audio().resume(1);
+  scroll::resumeWordTimer();
+}
+
+bool ReadPage::playAudio(const eng::TouchEvent& e) {
+  auto& d = data();
+  if (!ended(e) || d.allStop) return true;
+  // While a voice sounds, or while the strip is on its way, nothing could start:
+  // the press is ignored rather than locking the page.
+  if (audio().isChannelPlaying(1) || audio().isChannelPlaying(2)) return true;
+  auto strip = scroll::storyScrollView();
+  bool rests = strip && d.storyScrollCenter && std::fabs(strip->y - *d.storyScrollCenter) < 0.01f;
+  if (!rests && (strip || !d.canPlayAgain)) return true;
+  d.allStop = true;
+  nextBtn_->alpha = 0.5f;
+  d.aboutToPlay = true;
+  d.haveSwiped = true;
+  d.playFirstRun = true;
+  if (rests) {
+    scroll::beginStoryScroll();
+  } else {
+    d.canPlayAgain = false;
+    sendShowTextAway();
+    loadText();
+  }
+  return true;
+}
+
+bool ReadPage::playAgain(const eng::TouchEvent& e) {
+  auto& d = data();
+  if (!ended(e) || d.isExiting || d.allStop) return true;
+  d.allStop = true;
+  sendShowTextAway();
+  d.playFirstRun = false;
+  loadText();
+  return true;
+}
+
+void ReadPage::sendShowTextAway() {
+  eng::TweenParams p = alphaTo(0, kShowTextLeaveMs);
+  p.x = kCx;
+  p.y = eng::screen().bottom() + kButtonSize / 2;
+  tweenTo(playStoryBtn_, std::move(p));
+}
+
+void ReadPage::playAgainButton() {
+  eng::TweenParams p = alphaTo(1, kShowTextArriveMs, [this] {
+    if (data().isExiting) return;
+    delay(kShowTextReleaseMs, [] {
+      if (!data().isExiting) data().allStop = false;
+    });
+  });
+  p.x = kCx;
+  p.y = static_cast<float>(data().storyScrollCenter.value_or(eng::screen().bottom() - scroll::kStripHeight / 2));
+  tweenTo(playStoryBtn_, std::move(p));
+}
+
+void ReadPage::hide(eng::ScenePhase phase) {
+  if (phase != eng::ScenePhase::Will) return;
+  auto& d = data();
+  d.isExiting = true;
+  // A picker left open (the back key) goes with its page.
+  picker_.dismiss();
+  killClock();
+  for (auto* b : {&nextBtn_, &pageBtn_, &playStoryBtn_})
+    if (*b) (*b)->removeSelf();
+  scroll::cancelDelayNextBtn();
+  d.recordingVoice = false;  // read mode records nothing
+  if (audio().isChannelPlaying(1) || app().pauseCheck) scroll::disposeCurrentAudio();
+  app().pauseCheck = false;
+  scroll::killStoryScrollView();
+  contents_.removeBlockers();
+  releaseActors();
+  pushHistory();
+  eng::runtime().scenes.removeScene(this);
+}
+
+// ---- the six pages
+
+const PageEntry& readPage(int number) {
+  static const PageEntry pages[6] = {
+      {1, "firstPage1", "story page 1", "img/page1/bg-p1.png", "secondPage1", "mainMenu", readModeContents(1)},
+      {2, "secondPage1", "story page 2", "img/page2/bg-p2.png", "thirdPage1", "firstPage1", readModeContents(2)},
+      {3, "thirdPage1", "story page 3", "img/page3/bg-p3.png", "fourthPage1", "secondPage1", readModeContents(3)},
+      {4, "fourthPage1", "story page 4", "img/page4/bg-p4.png", "fifthPage1", "thirdPage1", readModeContents(4)},
+      {5, "fifthPage1", "story page 5", "img/page5/bg-p5.png", "sixthPage1", "fourthPage1", readModeContents(5)},
+      {6, "sixthPage1", "story page 6", "img/page6/bg-p6.png", "mainMenu", "fifthPage1", readModeContents(6)},
+  };
+  return pages[std::clamp(number, 1, 6) - 1];
+}
+
+}  // namespace tarimbo

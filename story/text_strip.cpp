@@ -1,0 +1,433 @@
+#include "story/text_strip.h"
+
+#include <algorithm>
+
+#include "app/app_context.h"
+#include "engine/letterbox.h"
+#include "engine/objects.h"
+#include "engine/runtime.h"
+#include "engine/trace.h"
+
+namespace tarimbo::scroll {
+
+namespace {
+
+constexpr float kCx = eng::Letterbox::kContentWidth / 2;
+constexpr double kSlideMs = 800, kStartDelayMs = 1200, kFirstTickMs = 1;
+constexpr double kFollowLineMs = 800, kScrollBackMs = 650, kResetMs = 480, kSettleMs = 100;
+constexpr double kChannel2FadeMs = 1000;
+constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1};
+constexpr eng::Color kStripColor{0.8f, 0.8f, 0.8f, 0.8f};
+
+// One strip with its words and the reading under way on it.
+struct Strip {
+  std::shared_ptr<eng::ScrollView> view;
+  std::vector<std::shared_ptr<eng::Text>> words;
+  std::vector<double> tickAt;  // ms from the reading's start at which word k (index k-1) turns red; then the end
+  std::string soundFile;
+  float followedLine = kFirstLineY;
+  bool movedScroll = false;
+  // The reading: next word, when it started, and how long it has been held.
+  size_t next = 1;
+  double startedAt = 0, pausedFor = 0, pausedAt = -1;
+  eng::TimerId startTimer = 0;
+  bool startPaused = false;
+  eng::TweenId lineTween = 0;
+};
+
+std::shared_ptr<Strip> gStrip;
+eng::TimerId gWordTimer = 0, gDelayNextBtn = 0;
+eng::SoundHandle gNarration;
+bool gFadedChannel2 = false;
+float gActualBottomY = eng::Letterbox::kContentHeight;
+
+MyData& data() { return app().myData; }
+eng::Audio& audio() { return *eng::runtime().audio; }
+eng::Timers& timers() { return eng::runtime().timers; }
+double now() { return eng::runtime().timers.now(); }  // the app time the ticks run on
+
+StripHost* host() { return dynamic_cast<StripHost*>(app().currentScene()); }
+
+// Callbacks of a strip act only while that strip is the one on screen.
+template <class Fn>
+auto whileCurrent(const std::shared_ptr<Strip>& s, Fn fn) {
+  return [w = std::weak_ptr<Strip>(s), fn]() {
+    auto s = w.lock();
+    if (s && s == gStrip) fn(*s);
+  };
+}
+
+// Releases a sound held in a shared slot. The slot is emptied first, so a
+// completion that the release triggers finds nothing left to release.
+void release(eng::SoundHandle& slot) {
+  if (!slot) return;
+  eng::SoundHandle sound = std::move(slot);
+  slot.reset();
+  audio().dispose(sound);
+}
+
+void releaseChannel2Slot() { release(data().channel2audio); }
+
+void scrollContent(Strip& s, float y, double ms, std::function<void()> done = {}) {
+  auto& tweens = eng::runtime().tweens;
+  if (s.lineTween) tweens.cancel(s.lineTween);
+  eng::TweenParams p;
+  p.contentY = y;
+  p.time = ms;
+  p.easing = eng::easing::outQuad;
+  p.onComplete = std::move(done);
+  s.lineTween = tweens.to(s.view, std::move(p));
+}
+
+float restingContentY(const Strip& s) {
+  float firstLine = s.words.empty() ? kFirstLineY : s.words.front()->y;
+  return -firstLine + kLineTopMargin;
+}
+
+void tick(Strip& s);
+
+// Each tick is timed from the reading's start, so lateness of one frame never adds up.
+void scheduleTick(const std::shared_ptr<Strip>& sp) {
+  Strip& s = *sp;
+  size_t k = std::min(s.next, s.tickAt.size());
+  double due = s.startedAt + s.pausedFor + s.tickAt[k - 1];
+  gWordTimer = timers().performWithDelay(std::max(0.0, due - now()), whileCurrent(sp, [](Strip& s) {
+    gWordTimer = 0;
+    tick(s);
+  }));
+}
+
+void hideStoryText(Strip& s) {
+  auto& d = data();
+  if (gWordTimer) timers().cancel(gWordTimer);
+  gWordTimer = 0;
+  d.storyIsPlaying = false;
+  d.stopPageBtn = true;
+  for (auto& w : s.words) w->fill = kBlack;
+  eng::trace().event("highlight", {{"index", 0}, {"color", "black"}});
+  // The narration plays on to its end; only the text is reset.
+  scrollContent(s, restingContentY(s), kScrollBackMs, whileCurrent(gStrip, [](Strip& s) {
+    auto& d = data();
+    d.aboutToPlay = false;
+    d.stopPageBtn = false;
+    eng::TweenParams p;
+    p.alpha = 1;
+    p.time = kSlideMs;
+    eng::runtime().tweens.to(s.view, std::move(p));
+    gDelayNextBtn = timers().performWithDelay(kResetMs, whileCurrent(gStrip, [](Strip&) {
+      auto& d = data();
+      gDelayNextBtn = 0;
+      d.allStop = false;
+      releaseChannel2Slot();
+      if (auto* h = host())
+        if (auto btn = h->nextBtn()) btn->alpha = 1;
+      d.haveSwiped = false;
+    }));
+  }));
+}
+
+void tick(Strip& s) {
+  auto& d = data();
+  if (d.isExiting) return;
+  const size_t n = s.words.size();
+  if (s.next <= n) {
+    size_t k = s.next;
+    auto& word = s.words[k - 1];
+    word->fill = kRed;
+    eng::trace().event("highlight", {{"index", k}, {"color", "red"}});
+    // The last word never scrolls, even when it opens a line of its own.
+    if (word->y != s.followedLine && k < n) {
+      s.followedLine = word->y;
+      scrollContent(s, -word->y + kLineTopMargin, kFollowLineMs);
+    }
+    if (k == 1) {
+      d.stopPageBtn = false;
+      d.haveSwiped = false;
+      if (auto* h = host()) h->enableSwipe();
+    }
+    ++s.next;
+    scheduleTick(gStrip);
+    return;
+  }
+  // A text without words still makes the page live before its reading ends.
+  if (n == 0) {
+    d.stopPageBtn = false;
+    d.haveSwiped = false;
+    if (auto* h = host()) h->enableSwipe();
+  }
+  d.stopPageBtn = true;
+  d.haveSwiped = true;
+  hideStoryText(s);
+}
+
+// When the narration ends or is stopped: undo what the reading did to channel 2, release the sound.
+eng::SoundCallback narrationEnd(const eng::SoundHandle& sound) {
+  return [w = std::weak_ptr<eng::Sound>(sound)](const eng::SoundEnd&) {
+    auto& d = data();
+    bool restore = gFadedChannel2;
+    if (d.channel2audio) {
+      audio().stop(2);
+      releaseChannel2Slot();
+      restore = true;
+    }
+    if (restore) audio().setVolume(2, 1);
+    gFadedChannel2 = false;
+    auto mine = w.lock();
+    if (mine && mine == gNarration) release(gNarration);
+  };
+}
+
+// A tap (a touch that did not move) on the resting strip sends it away.
+void tapped(const std::shared_ptr<Strip>& sp) {
+  auto& d = data();
+  if (d.aboutToPlay || d.allStop || audio().isChannelPlaying(kNarrationChannel)) return;
+  d.allStop = true;
+  d.canPlayAgain = true;
+  eng::TweenParams p;
+  p.alpha = 0;
+  p.y = gActualBottomY + kStripHeight / 2;
+  p.time = kSlideMs;
+  p.onComplete = whileCurrent(sp, [](Strip&) { killStoryScrollView(); });
+  eng::runtime().tweens.to(sp->view, std::move(p));
+  if (auto* h = host()) h->playAgainButton();
+}
+
+// The strip takes every touch that begins on it: drags scroll the text, a tap may hide it.
+void attachTouch(const std::shared_ptr<Strip>& sp) {
+  auto drag = sp->view->touch;
+  sp->view->touch = [drag, w = std::weak_ptr<Strip>(sp)](const eng::TouchEvent& e) {
+    auto s = w.lock();
+    if (!s) return true;
+    switch (e.phase) {
+      case eng::Phase::Began:
+        s->movedScroll = false;
+        drag(e);
+        break;
+      case eng::Phase::Moved:
+        s->movedScroll = true;
+        drag(e);
+        break;
+      case eng::Phase::Ended:
+        if (s->movedScroll) {
+          drag(e);
+        } else {
+          // A tap leaves the text where it rests (the drag would pull it back inside its bounds).
+          auto pos = s->view->getContentPosition();
+          drag(e);
+          s->view->setContentPosition(pos.x, pos.y);
+          if (s == gStrip) tapped(s);
+        }
+        break;
+      case eng::Phase::Cancelled:
+        drag(e);
+        break;
+    }
+    return true;
+  };
+}
+
+std::vector<double> tickTimes(const std::vector<double>& times, size_t n) {
+  // Word 1 turns red 1 ms after the narration starts, word k at the sum of the
+  // first k-1 durations, and the reading ends after the last one.
+  std::vector<double> at;
+  at.reserve(n + 1);
+  at.push_back(kFirstTickMs);
+  double sum = 0;
+  for (size_t k = 1; k <= n; ++k) {
+    sum += (k - 1 < times.size() ? times[k - 1] : 0) * 1000;
+    at.push_back(std::max(sum, kFirstTickMs));
+  }
+  return at;
+}
+
+}  // namespace
+
+float stripWidth() { return eng::Letterbox::kContentWidth - 100; }
+
+void init() { app().deviceWidth = eng::screen().right(); }
+
+std::vector<std::string> mysplit(const std::string& text, const std::string& separators) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = text.find_first_not_of(separators, i);
+    if (start == std::string::npos) break;
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    i = end;
+  }
+  return out;
+}
+
+std::vector<WordPlace> layoutWords(const std::vector<float>& widths, float W) {
+  std::vector<WordPlace> out;
+  out.reserve(widths.size());
+  float y = kFirstLineY;
+  for (size_t k = 0; k < widths.size(); ++k) {
+    float w = widths[k];
+    if (k == 0) {
+      out.push_back({kLeftMargin + w / 2, y});
+      continue;
+    }
+    float c = out[k - 1].x + widths[k - 1] / 2 + kWordGap + w / 2;
+    if (c >= W - w / 2) {
+      y += kLineStep;
+      c = kLeftMargin + w / 2;
+    }
+    out.push_back({c, y});
+  }
+  return out;
+}
+
+void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile) {
+  auto& d = data();
+  if (d.isExiting || gStrip) return;
+  init();
+  const auto& scr = eng::screen();
+  gActualBottomY = scr.bottom();
+  const float W = stripWidth(), H = kStripHeight;
+
+  auto s = std::make_shared<Strip>();
+  s->soundFile = soundFile;
+  s->view = eng::make<eng::ScrollView>();
+  auto& view = *s->view;
+  view.name = "storyScrollView";
+  view.width = W;
+  view.height = H;
+  view.horizontalScrollDisabled = true;
+  view.backgroundColor = kStripColor;
+  view.alpha = 0;
+  view.x = kCx;
+  view.y = gActualBottomY + H / 2;
+
+  const float right = kCx + W / 2, left = kCx - W / 2;
+  d.pageBtnPos = right + (app().deviceWidth - right) / 2;
+  d.nextBtnPos = (scr.left() + left) / 2;
+  d.storyScrollCenter = gActualBottomY - H / 2;
+
+  s->followedLine = kFirstLineY;
+  auto words = mysplit(text);
+  if (words.size() != times.size())
+    eng::trace().warn("page text has " + std::to_string(words.size()) + " words but " + std::to_string(times.size()) +
+                      " durations");
+  s->tickAt = tickTimes(times, words.size());
+
+  // Words in text order, each measured as rendered, placed by the line rule.
+  std::vector<float> widths;
+  for (size_t k = 0; k < words.size(); ++k) {
+    auto t = eng::newText(words[k], 0, 0, kFont, kFontSize, &view.content());
+    t->name = "word" + std::to_string(k + 1);
+    t->fill = kBlack;
+    s->words.push_back(t);
+    widths.push_back(t->width());
+  }
+  auto places = layoutWords(widths, W);
+  for (size_t k = 0; k < words.size(); ++k) {
+    auto& t = *s->words[k];
+    t.x = places[k].x;
+    t.y = places[k].y;
+    // Every word but the first is drawn 38 points high, whatever the font's own height.
+    if (k > 0 && t.height() > 0) t.yScale = kWordHeight / t.height();
+  }
+  attachTouch(s);
+  gStrip = s;
+  eng::runtime().scenes.stage().insert(s->view);
+  scrollContent(*s, restingContentY(*s), kSettleMs);
+
+  d.stopPageBtn = true;
+  eng::TweenParams p;
+  p.alpha = 1;
+  p.y = *d.storyScrollCenter;
+  p.time = kSlideMs;
+  p.onComplete = whileCurrent(s, [](Strip& s) {
+    data().stopPageBtn = false;
+    s.startTimer = timers().performWithDelay(kStartDelayMs, whileCurrent(gStrip, [](Strip& s) {
+      s.startTimer = 0;
+      beginStoryScroll();
+    }));
+  });
+  eng::runtime().tweens.to(s->view, std::move(p));
+}
+
+void beginStoryScroll() {
+  auto& d = data();
+  if (d.isExiting) return;
+  if (!d.playFirstRun) {
+    d.allStop = false;
+    return;
+  }
+  if (!gStrip) return;
+  Strip& s = *gStrip;
+  if (gWordTimer) timers().cancel(gWordTimer);
+  gWordTimer = 0;
+  release(gNarration);
+  gNarration = audio().loadSound(s.soundFile);
+  if (audio().isChannelPlaying(2)) {
+    audio().fadeOut(2, kChannel2FadeMs);
+    gFadedChannel2 = true;
+  }
+  audio().play(gNarration, kNarrationChannel, narrationEnd(gNarration));
+  d.storyIsPlaying = true;
+  s.next = 1;
+  s.startedAt = now();
+  s.pausedFor = 0;
+  s.pausedAt = -1;
+  scheduleTick(gStrip);
+}
+
+void killStoryScrollView() {
+  if (!gStrip) return;
+  auto& t = timers();
+  for (eng::TimerId id : {gWordTimer, gDelayNextBtn, gStrip->startTimer})
+    if (id) t.cancel(id);
+  gWordTimer = gDelayNextBtn = 0;
+  gStrip->view->removeSelf();
+  gStrip.reset();
+  data().canPlayAgain = true;
+}
+
+void disposeCurrentAudio() {
+  audio().stop(kNarrationChannel);
+  release(gNarration);
+}
+
+std::shared_ptr<eng::ScrollView> storyScrollView() { return gStrip ? gStrip->view : nullptr; }
+eng::TimerId wordTimer() { return gWordTimer; }
+eng::TimerId delayNextBtn() { return gDelayNextBtn; }
+
+void cancelDelayNextBtn() {
+  if (gDelayNextBtn) timers().cancel(gDelayNextBtn);
+  gDelayNextBtn = 0;
+}
+
+void pauseWordTimer() {
+  if (!gStrip) return;
+  Strip& s = *gStrip;
+  if (gWordTimer && s.pausedAt < 0) {
+    timers().pause(gWordTimer);
+    s.pausedAt = now();
+  }
+  if (s.startTimer && !s.startPaused) {
+    timers().pause(s.startTimer);
+    s.startPaused = true;
+  }
+}
+
+void resumeWordTimer() {
+  if (!gStrip) return;
+  Strip& s = *gStrip;
+  if (s.pausedAt >= 0) {
+    s.pausedFor += now() - s.pausedAt;
+    s.pausedAt = -1;
+    if (gWordTimer) timers().resume(gWordTimer);
+  }
+  if (s.startPaused) {
+    s.startPaused = false;
+    if (s.startTimer) timers().resume(s.startTimer);
+  }
+}
+
+bool startPending() { return gStrip && gStrip->startTimer && timers().isActive(gStrip->startTimer); }
+
+}  // namespace tarimbo::scroll

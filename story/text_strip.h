@@ -1,0 +1,75 @@
+// The story text strip (`scroll`): a band at the bottom of a read-mode page that
+// holds the page's words, plays the narration on channel 1 and turns each word
+// red when the narrator reaches it, following the lines as it goes. It lies on
+// the stage above the page, belongs to no scene, and is removed by its owner
+// (the page's clean-up, or a tap that sends it away).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/timers.h"
+#include "engine/widgets.h"
+
+namespace tarimbo::scroll {
+
+// What the strip asks of the page named by `currentPlayPage`.
+class StripHost {
+ public:
+  virtual ~StripHost() = default;
+  // Word 1 of a reading is red: the page attaches its handlers.
+  virtual void enableSwipe() = 0;
+  // A tap sent the strip away: the page offers its show-text button.
+  virtual void playAgainButton() = 0;
+  // The page's play button, made fully opaque once a reading has been reset.
+  virtual std::shared_ptr<eng::DisplayObject> nextBtn() = 0;
+};
+
+// The strip's size and where its lines lie, in the strip's content coordinates.
+inline constexpr float kStripHeight = 85;
+inline constexpr float kFirstLineY = 20, kLineStep = 40, kLineTopMargin = 25;
+inline constexpr float kWordGap = 10, kLeftMargin = 5, kWordHeight = 38;
+inline constexpr float kFontSize = 26;
+inline constexpr const char* kFont = "SolaimanLipiNormal";
+inline constexpr int kNarrationChannel = 1;
+float stripWidth();  // content width minus 100
+
+// Module load: publishes `deviceWidth`, the x of the visible right screen edge.
+void init();
+
+// Builds the strip for the page's text, its per-word durations (seconds) and its
+// narration file, slides it in and, 1200 ms after it rests, starts a reading.
+// Does nothing while the page is exiting or while a strip exists.
+void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile);
+// A reading on the existing strip when `playFirstRun` is set; otherwise only releases `allStop`.
+void beginStoryScroll();
+// Removes the strip with its words (and every timer of it) and sets `canPlayAgain`.
+void killStoryScrollView();
+// Stops channel 1 and releases the narration.
+void disposeCurrentAudio();
+
+std::shared_ptr<eng::ScrollView> storyScrollView();
+// The pending word tick, and the 480 ms timer that ends the reset after a reading (0: none).
+eng::TimerId wordTimer();
+eng::TimerId delayNextBtn();
+void cancelDelayNextBtn();
+// Holds the reading where it is (the pending word tick, or the pending start of
+// the narration) and lets it go on; ticks keep their schedule, shifted by the
+// time paused. Channel 1 is the caller's to pause and resume with it.
+void pauseWordTimer();
+void resumeWordTimer();
+// Whether the narration is about to start (the 1200 ms wait after the slide-in).
+bool startPending();
+
+// The maximal runs of characters of `text` that are not in `separators` (white space by default).
+std::vector<std::string> mysplit(const std::string& text, const std::string& separators = " \t\n\v\f\r");
+
+// Where the words go: centres in the strip's content, for the given rendered widths.
+struct WordPlace {
+  float x = 0, y = 0;
+};
+std::vector<WordPlace> layoutWords(const std::vector<float>& widths, float stripWidth);
+
+}  // namespace tarimbo::scroll
