@@ -35,7 +35,7 @@ const DinerSpec kDiners[] = {
 constexpr float kScale = 0.3f;
 constexpr double kFadeOutMs = 50;
 
-bool touchEnded(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled; }
+using eng::touchEnded;
 
 class Body : public DinerBody, public FigureActor {
  public:

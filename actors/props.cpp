@@ -10,7 +10,7 @@ namespace tarimbo {
 
 namespace {
 
-bool touchEnded(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled; }
+using eng::touchEnded;
 
 bool voiceBusy() {
   auto& audio = *eng::runtime().audio;

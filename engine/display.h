@@ -39,6 +39,9 @@ struct TapEvent {
   DisplayObject* target = nullptr;
 };
 
+// Most handlers act when a touch is over: released, or taken away by the system.
+inline bool touchEnded(const TouchEvent& e) { return e.phase == Phase::Ended || e.phase == Phase::Cancelled; }
+
 // A handler returns true when it consumes the event; the event then goes no further down.
 using TouchHandler = std::function<bool(const TouchEvent&)>;
 using TapHandler = std::function<bool(const TapEvent&)>;

@@ -21,6 +21,14 @@ double outBack(double t) {
 }
 }  // namespace easing
 
+TweenParams alphaTo(float alpha, double ms, std::function<void()> onComplete) {
+  TweenParams p;
+  p.alpha = alpha;
+  p.time = ms;
+  p.onComplete = std::move(onComplete);
+  return p;
+}
+
 float getProp(const DisplayObject& o, Prop p) {
   switch (p) {
     case Prop::X: return o.x;

@@ -40,6 +40,9 @@ struct TweenParams {
   std::function<void()> onComplete;  // not called when cancelled or when the object is gone
 };
 
+// A transition of the alpha alone, the commonest there is.
+TweenParams alphaTo(float alpha, double ms, std::function<void()> onComplete = {});
+
 class Tweens {
  public:
   // Moves the given properties from their present values to these.

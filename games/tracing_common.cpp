@@ -7,13 +7,6 @@
 
 namespace tarimbo::tracing {
 
-eng::TweenParams alphaTo(float alpha, double ms, std::function<void()> onComplete) {
-  eng::TweenParams p;
-  p.alpha = alpha;
-  p.time = ms;
-  p.onComplete = std::move(onComplete);
-  return p;
-}
 
 std::string getPlatform() { return platformAudioType().value_or(".ogg"); }
 

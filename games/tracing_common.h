@@ -32,7 +32,7 @@ inline constexpr eng::Color kCornerFill{0.953f, 0.937f, 0.937f, 1};
 inline constexpr eng::Color kCornerOutline{0.48f, 0.174f, 0.678f, 1};
 
 // A transition of alpha alone.
-eng::TweenParams alphaTo(float alpha, double ms, std::function<void()> onComplete = {});
+using eng::alphaTo;
 
 // The audio suffix: ".ogg" in the simulator and on Android, ".m4a" on iOS;
 // any other platform gets ".ogg", the files we ship.

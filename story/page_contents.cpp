@@ -133,7 +133,7 @@ const std::vector<PageContentsTable>& readPages() {
 
 MyData& data() { return app().myData; }
 eng::Audio& audio() { return *eng::runtime().audio; }
-bool ended(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled; }
+using eng::touchEnded;
 bool voicesSilent() { return !audio().isChannelPlaying(1) && !audio().isChannelPlaying(2); }
 
 // Empties the shared voice slot before releasing its sound, so that a completion
@@ -148,13 +148,6 @@ void releaseSlotIfHolds(eng::SoundHandle sound) {
   if (sound && data().channel2audio == sound) releaseSlot();
 }
 
-eng::TweenParams alphaTo(float alpha, double ms, std::function<void()> done = {}) {
-  eng::TweenParams p;
-  p.alpha = alpha;
-  p.time = ms;
-  p.onComplete = std::move(done);
-  return p;
-}
 
 }  // namespace
 
@@ -308,7 +301,7 @@ void PageContents::showFirstBoard() {
   auto& b = boards_[0];
   b->isVisible = true;
   b->alpha = 0;
-  scene_.tweenTo(b, alphaTo(1, 800));
+  scene_.tweenTo(b, eng::alphaTo(1, 800));
 }
 
 void PageContents::changeBoard() {
@@ -319,9 +312,9 @@ void PageContents::changeBoard() {
   next->isVisible = true;
   next->alpha = 0;
   std::shared_ptr<eng::Image> prev = previous >= 1 ? boards_[static_cast<size_t>(previous - 1)] : nullptr;
-  if (prev) previousBoardFade_ = scene_.tweenTo(prev, alphaTo(0, 2000));
+  if (prev) previousBoardFade_ = scene_.tweenTo(prev, eng::alphaTo(0, 2000));
   eng::TweenId prevFade = previousBoardFade_;
-  scene_.tweenTo(next, alphaTo(1, table_.boardFadeInMs, [prev, prevFade] {
+  scene_.tweenTo(next, eng::alphaTo(1, table_.boardFadeInMs, [prev, prevFade] {
     // The new board has arrived: the old one goes at once, its slow fade cut short.
     if (!prev) return;
     eng::runtime().tweens.cancel(prevFade);
@@ -332,11 +325,11 @@ void PageContents::changeBoard() {
 
 void PageContents::fadeOutBoard(double ms) {
   if (currentBoard_ < 1 || boards_.empty()) return;
-  scene_.tweenTo(boards_[static_cast<size_t>(currentBoard_ - 1)], alphaTo(0, ms));
+  scene_.tweenTo(boards_[static_cast<size_t>(currentBoard_ - 1)], eng::alphaTo(0, ms));
 }
 
 bool PageContents::pictureTouch(const eng::TouchEvent& e) {
-  if (!ended(e)) return false;
+  if (!touchEnded(e)) return false;
   auto& d = data();
   if (d.haveSwiped || d.allStop || !voicesSilent()) return true;
   disableAnimTouches();
@@ -391,7 +384,7 @@ void PageContents::removeBlockers() {
 // ---- page 5: the food on the counter
 
 bool PageContents::foodSpotTouch(const eng::TouchEvent& e, const std::string& shape) {
-  if (!ended(e)) return true;
+  if (!touchEnded(e)) return true;
   auto& d = data();
   // While a voice sounds the star would name nothing and the shopkeeper would
   // talk on for ever, so such a touch is ignored like any other actor's.
@@ -422,7 +415,7 @@ const Diner kKing{"kingBodyP6", "kingArmP6", "media/kingSound", "media/kingVoice
 }  // namespace
 
 bool PageContents::dinnerSpotTouch(const eng::TouchEvent& e) {
-  if (!ended(e)) return true;
+  if (!touchEnded(e)) return true;
   auto& d = data();
   // Two voices never overlap: a dinner turn waits for silence like every other voice.
   if (d.haveSwiped || d.allStop || !voicesSilent()) return true;

@@ -16,7 +16,7 @@ constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::k
 constexpr float kHandOver = 10;  // sideways movement that turns a touch on a thumbnail into a drag
 
 MyData& data() { return app().myData; }
-bool ended(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled; }
+using eng::touchEnded;
 
 }  // namespace
 
@@ -160,7 +160,7 @@ void PagePicker::scrollShowing() {
   d.removeTheScroll = true;
   if (cover_) {
     cover_->touch = [this](const eng::TouchEvent& e) {
-      if (ended(e)) coveringRectangleLeave();
+      if (touchEnded(e)) coveringRectangleLeave();
       return true;  // nothing under the cover can be touched
     };
   }

@@ -20,15 +20,8 @@ constexpr double kShowTextArriveMs = 1000, kShowTextLeaveMs = 800, kShowTextRele
 
 MyData& data() { return app().myData; }
 eng::Audio& audio() { return *eng::runtime().audio; }
-bool ended(const eng::TouchEvent& e) { return e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled; }
+using eng::touchEnded;
 
-eng::TweenParams alphaTo(float alpha, double ms, std::function<void()> done = {}) {
-  eng::TweenParams p;
-  p.alpha = alpha;
-  p.time = ms;
-  p.onComplete = std::move(done);
-  return p;
-}
 
 }  // namespace
 
@@ -80,7 +73,7 @@ std::shared_ptr<eng::Image> StoryPage::makeButton(const char* name, const char* 
 
 void StoryPage::fadeInStaticImages() {
   for (auto& w : app().staticImages)
-    if (auto img = w.lock()) tweenTo(img, alphaTo(1, kPictureFadeMs));
+    if (auto img = w.lock()) tweenTo(img, eng::alphaTo(1, kPictureFadeMs));
 }
 
 void StoryPage::enableFirstTime() {
@@ -151,7 +144,7 @@ void StoryPage::resumeAfterPicker() { audio().resume(1); }
 
 void StoryPage::leavePage(const std::string& target) {
   for (auto& w : app().staticImages)
-    if (auto img = w.lock()) tweenTo(img, alphaTo(0, kPictureFadeMs));
+    if (auto img = w.lock()) tweenTo(img, eng::alphaTo(0, kPictureFadeMs));
   contents_.fadeOutBoard(kPictureFadeMs);
   // The scene changes at once; the hide that follows releases the page.
   if (target == "mainMenu")
@@ -162,7 +155,7 @@ void StoryPage::leavePage(const std::string& target) {
 
 bool StoryPage::goToHome(const eng::TouchEvent& e) {
   auto& d = data();
-  if (!ended(e) || !d.canExit || d.haveSwiped) return true;
+  if (!touchEnded(e) || !d.canExit || d.haveSwiped) return true;
   d.allStop = true;
   homeBtn_->touch = nullptr;  // it cannot act twice
   d.isExiting = true;
@@ -185,7 +178,7 @@ void StoryPage::backAction() {
 
 bool StoryPage::pageEvent(const eng::TouchEvent& e) {
   auto& d = data();
-  if (!ended(e) || d.stopPageBtn) return true;
+  if (!touchEnded(e) || d.stopPageBtn) return true;
   d.stopPageBtn = true;
   d.allStop = true;
   d.canExit = false;
@@ -206,7 +199,7 @@ bool StoryPage::playTapListener() {
     pickerClosed();
     return true;
   }
-  eng::TweenParams p = alphaTo(0, kPickerSlideOutMs, [this] { pickerClosed(); });
+  eng::TweenParams p = eng::alphaTo(0, kPickerSlideOutMs, [this] { pickerClosed(); });
   p.x = eng::Letterbox::kContentWidth / 2;
   p.y = eng::Letterbox::kContentHeight + strip->height / 2;
   tweenTo(strip, std::move(p));
@@ -227,7 +220,7 @@ void StoryPage::pickerClosed() {
     picker_.dismiss();  // the faded cover goes too
   };
   if (auto cover = picker_.myCoveringRectangle())
-    tweenTo(cover, alphaTo(0, kCoverFadeOutMs, release));
+    tweenTo(cover, eng::alphaTo(0, kCoverFadeOutMs, release));
   else
     release();
 }
@@ -281,8 +274,8 @@ void ReadPage::show(eng::ScenePhase phase) {
   nextBtn_->y = y;
   homeBtn_->x = nextBtn_->x;
   // Half opacity: the play button is not available yet.
-  tweenTo(nextBtn_, alphaTo(0.5f, kButtonFadeMs));
-  tweenTo(pageBtn_, alphaTo(1, kButtonFadeMs));
+  tweenTo(nextBtn_, eng::alphaTo(0.5f, kButtonFadeMs));
+  tweenTo(pageBtn_, eng::alphaTo(1, kButtonFadeMs));
 }
 
 void ReadPage::loadText() {
@@ -321,7 +314,7 @@ void ReadPage::resumeAfterPicker() {
 
 bool ReadPage::playAudio(const eng::TouchEvent& e) {
   auto& d = data();
-  if (!ended(e) || d.allStop) return true;
+  if (!touchEnded(e) || d.allStop) return true;
   // While a voice sounds, or while the strip is on its way, nothing could start:
   // the press is ignored rather than locking the page.
   if (audio().isChannelPlaying(1) || audio().isChannelPlaying(2)) return true;
@@ -345,7 +338,7 @@ bool ReadPage::playAudio(const eng::TouchEvent& e) {
 
 bool ReadPage::playAgain(const eng::TouchEvent& e) {
   auto& d = data();
-  if (!ended(e) || d.isExiting || d.allStop) return true;
+  if (!touchEnded(e) || d.isExiting || d.allStop) return true;
   d.allStop = true;
   sendShowTextAway();
   d.playFirstRun = false;
@@ -354,14 +347,14 @@ bool ReadPage::playAgain(const eng::TouchEvent& e) {
 }
 
 void ReadPage::sendShowTextAway() {
-  eng::TweenParams p = alphaTo(0, kShowTextLeaveMs);
+  eng::TweenParams p = eng::alphaTo(0, kShowTextLeaveMs);
   p.x = kCx;
   p.y = eng::screen().bottom() + kButtonSize / 2;
   tweenTo(playStoryBtn_, std::move(p));
 }
 
 void ReadPage::playAgainButton() {
-  eng::TweenParams p = alphaTo(1, kShowTextArriveMs, [this] {
+  eng::TweenParams p = eng::alphaTo(1, kShowTextArriveMs, [this] {
     if (data().isExiting) return;
     delay(kShowTextReleaseMs, [] {
       if (!data().isExiting) data().allStop = false;
