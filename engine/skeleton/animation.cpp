@@ -136,10 +136,10 @@ void Timeline::apply(Skeleton& skeleton, float lastTime, float time, std::vector
   if (frames.empty()) return;
   // A timeline only ever meets skeletons of its own data; the checks keep a mismatch harmless.
   if (isBoneTimeline()) {
-    if (target >= static_cast<int>(skeleton.bones().size())) return;
+    if (static_cast<size_t>(target) >= skeleton.bones().size()) return;
     if (type != TimelineType::Inherit) return applyBone(skeleton, time, alpha, blend, direction);
   } else if (type != TimelineType::DrawOrder && type != TimelineType::Event) {
-    if (target >= static_cast<int>(skeleton.slots().size())) return;
+    if (static_cast<size_t>(target) >= skeleton.slots().size()) return;
   }
 
   const bool setupish = blend == MixBlend::Setup || blend == MixBlend::First;

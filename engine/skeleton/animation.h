@@ -32,7 +32,7 @@ struct Event {
   float volume = 1, balance = 0;
 };
 
-enum class TimelineType : uint8_t {
+enum class TimelineType : uint8_t {  // the bone timelines first, up to Inherit
   Rotate, Translate, TranslateX, TranslateY, Scale, ScaleX, ScaleY, Shear, ShearX, ShearY, Inherit,
   Rgba, Rgb, Alpha, Attachment, DrawOrder, Event,
 };

@@ -22,12 +22,6 @@ constexpr int kMaxTracks = 64;
 
 float sign(float v) { return v > 0 ? 1.f : v < 0 ? -1.f : 0.f; }
 
-std::shared_ptr<const SkeletonData> orEmpty(std::shared_ptr<const SkeletonData> data) {
-  static const SkeletonData empty;
-  if (data) return data;
-  return std::shared_ptr<const SkeletonData>(std::shared_ptr<const SkeletonData>(), &empty);
-}
-
 void say(const Warn& warn, const std::string& message) {
   if (warn) warn(message);
 }
@@ -206,8 +200,9 @@ bool AnimationState::updateMixingFrom(TrackEntry* to, float delta) {
 }
 
 bool AnimationState::apply(Skeleton& skeleton) {
-  if (skeleton.data().get() != data_->skeletonData().get()) {
-    say(warn_, "AnimationState::apply: the skeleton is built from other skeleton data, not posed");
+  if (skeleton.data() != data_->skeletonData()) {
+    if (!warnedOtherData_) say(warn_, "AnimationState::apply: the skeleton is built from other skeleton data, not posed");
+    warnedOtherData_ = true;
     return false;
   }
   if (unkeyedState_ > INT_MAX / 2) {  // start the attachment bookkeeping over long before it could overflow
@@ -343,11 +338,12 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
 void AnimationState::applyRotateTimeline(const Timeline& timeline, Skeleton& skeleton, float time, float alpha,
                                          MixBlend blend, std::vector<float>& rotations, int i, bool firstFrame) {
   if (firstFrame) rotations[i] = 0;
+  if (timeline.frames.empty()) return;
   if (alpha == 1) {
     timeline.apply(skeleton, 0, time, nullptr, 1, blend, MixDirection::In);
     return;
   }
-  if (timeline.target >= static_cast<int>(skeleton.bones().size())) return;
+  if (static_cast<size_t>(timeline.target) >= skeleton.bones().size()) return;
   Bone& bone = skeleton.bones()[timeline.target];
   const float setup = bone.data->rotation;
   float r1, r2;
@@ -390,7 +386,7 @@ void AnimationState::applyRotateTimeline(const Timeline& timeline, Skeleton& ske
 
 void AnimationState::applyAttachmentTimeline(const Timeline& timeline, Skeleton& skeleton, float time,
                                              MixBlend blend, bool attachments) {
-  if (timeline.target >= static_cast<int>(skeleton.slots().size())) return;
+  if (timeline.frames.empty() || static_cast<size_t>(timeline.target) >= skeleton.slots().size()) return;
   Slot& slot = skeleton.slots()[timeline.target];
   if (time < timeline.frames[0]) {
     if (blend == MixBlend::Setup || blend == MixBlend::First)

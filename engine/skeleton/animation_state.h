@@ -121,7 +121,7 @@ class AnimationState {
   std::vector<uint64_t> propertyIds_;  // sorted
   std::vector<std::unique_ptr<TrackEntry>> pool_;
   std::vector<TrackEntry*> free_;
-  bool animationsChanged_ = false, draining_ = false;
+  bool animationsChanged_ = false, draining_ = false, warnedOtherData_ = false;
   int unkeyedState_ = 0;
 };
 

@@ -15,11 +15,6 @@ float cosRad(float r) { return static_cast<float>(std::cos(static_cast<double>(r
 float sinRad(float r) { return static_cast<float>(std::sin(static_cast<double>(r))); }
 float atan2Deg(float y, float x) { return static_cast<float>(std::atan2(y, x)) * kRadDeg; }
 
-const SkeletonData& emptyData() {
-  static const SkeletonData empty;
-  return empty;
-}
-
 }  // namespace
 
 void Bone::setToSetupPose() {
@@ -33,8 +28,7 @@ void Bone::setToSetupPose() {
   inherit = data->inherit;
 }
 
-Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
-  if (!data_) data_ = std::shared_ptr<const SkeletonData>(std::shared_ptr<const SkeletonData>(), &emptyData());
+Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(orEmpty(std::move(data))) {
   bones_.resize(data_->bones.size());
   for (size_t i = 0; i < bones_.size(); ++i) {
     bones_[i].data = &data_->bones[i];

@@ -13,6 +13,11 @@ int indexByName(const std::vector<T>& items, std::string_view name) {
 
 }  // namespace
 
+std::shared_ptr<const SkeletonData> orEmpty(std::shared_ptr<const SkeletonData> data) {
+  static const auto empty = std::make_shared<const SkeletonData>();
+  return data ? data : empty;
+}
+
 int SkeletonData::findBone(std::string_view name) const { return indexByName(bones, name); }
 
 int SkeletonData::findSlot(std::string_view name) const { return indexByName(slots, name); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,5 +93,8 @@ struct SkeletonData {
   // Attachment index of the named skin entry for a slot, or -1.
   int findAttachment(int skin, int slot, std::string_view name) const;
 };
+
+// The data of an empty figure, for code handed no data at all. Never null.
+std::shared_ptr<const SkeletonData> orEmpty(std::shared_ptr<const SkeletonData> data);
 
 }  // namespace eng::skel

@@ -83,6 +83,30 @@ constexpr const char* kUnsupportedSections[] = {"ik", "transform", "path", "phys
 constexpr const char* kUnsupportedAnimationSections[] = {"ik", "transform", "path", "physics", "attachments",
                                                          "deform"};
 
+// Skeleton files nest about ten deep. Ordered JSON objects copy their values
+// recursively when they grow, so far deeper nesting could exhaust the stack: such
+// text is refused before it is parsed.
+constexpr int kMaxDepth = 64;
+
+bool nestedTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 int hexDigit(char c) {
@@ -150,7 +174,7 @@ class Reader {
     auto it = obj.find(key);
     return it == obj.end() || it->is_null() ? nullptr : &*it;
   }
-  bool toFloat(const Json& v, float& out) {
+  static bool toFloat(const Json& v, float& out) {
     if (!v.is_number()) return false;
     double d = v.get<double>();
     if (!std::isfinite(d) || std::abs(d) > FLT_MAX) return false;
@@ -344,6 +368,10 @@ void Reader::readSkins(const Json& root) {
     for (const auto& [name, attachments] : skins->items()) readSkin(name, attachments);
   } else if (skins->is_array()) {
     for (const Json& skin : *skins) {
+      if (!skin.is_object()) {
+        warn("file: a skin is not an object, skipped");
+        continue;
+      }
       std::string name = text(skin, "name", "", "skin");
       const Json* attachments = field(skin, "attachments");
       readSkin(name, attachments ? *attachments : Json());
@@ -515,9 +543,7 @@ void Reader::readCurve(Timeline& t, int frame, const Json& curve, float curveSca
   const int e = t.entries();
   const float time1 = t.frames[frame * e], time2 = t.frames[(frame + 1) * e];
   for (int v = 0; v < t.valueCount; ++v) {
-    // Control times outside the keys would make the curve run backwards in time.
-    float cx1 = std::clamp(c[v * 4], time1, time2), cx2 = std::clamp(c[v * 4 + 2], time1, time2);
-    setBezier(t, frame, v, time1, t.frames[frame * e + 1 + v], cx1, c[v * 4 + 1] * curveScale, cx2,
+    setBezier(t, frame, v, time1, t.frames[frame * e + 1 + v], c[v * 4], c[v * 4 + 1] * curveScale, c[v * 4 + 2],
               c[v * 4 + 3] * curveScale, time2, t.frames[(frame + 1) * e + 1 + v]);
   }
 }
@@ -720,6 +746,7 @@ std::shared_ptr<const SkeletonData> SkeletonJson::read(std::string_view json) {
       if (warn_) warn_("skeleton: the reader's scale is not a number, using 1");
       s = 1;
     }
+    if (nestedTooDeep(json)) return fail("the file is nested too deeply to be a skeleton");
     Json root = Json::parse(json.data(), json.data() + json.size(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return fail("the file is not valid JSON (truncated or malformed)");
     if (!root.is_object()) return fail("the file is not a JSON object");
