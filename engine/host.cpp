@@ -452,12 +452,13 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   if (!opt.script.empty()) driver.run(script);
   else if (!opt.headless) driver.forever();
 
-  // Orderly shutdown: the app's workers first, then everything the scenes hold.
+  // Orderly shutdown: the app's workers first, then everything the scenes hold. The trace
+  // ends with the run: what shutting down stops is not something the app did.
+  trace().close();
   if (hooks.stop) hooks.stop();
   rt.reset();
   if (rt.audio) rt.audio->stop(0);
   platform.reset();
-  trace().close();
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();
