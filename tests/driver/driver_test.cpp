@@ -3,6 +3,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "tests/support/run_app.h"
 
 using testrun::runApp;
@@ -134,4 +137,48 @@ TEST(Driver, AMissingAssetIsAWarnAndTheRunGoesOn) {
   bool warned = false;
   for (auto& e : r.trace()) warned |= e["ev"] == "warn";
   EXPECT_TRUE(warned);
+}
+
+TEST(Driver, BrokenAssetsAreWarningsAndStandIns) {
+  // A resource folder like the app's, with a truncated skeleton, a picture and a sound
+  // that are not what they claim, and a content file that is not JSON.
+  namespace fs = std::filesystem;
+  auto dir = testrun::freshDir("broken-assets");
+  fs::path real = fs::path(TARIMBO_SOURCE_DIR) / "assets";
+  for (auto& e : fs::directory_iterator(real)) fs::create_symlink(e.path(), dir / e.path().filename());
+  auto replace = [&](const std::string& rel, const std::string& bytes) {
+    // Copy the folders on the way so the replacement does not write through a link.
+    fs::path at = dir;
+    fs::path parts = fs::path(rel).parent_path();
+    for (auto& p : parts) {
+      fs::path next = at / p;
+      if (fs::is_symlink(next)) {
+        fs::path target = fs::read_symlink(next);
+        fs::remove(next);
+        fs::create_directory(next);
+        for (auto& e : fs::directory_iterator(target)) fs::create_symlink(e.path(), next / e.path().filename());
+      }
+      at = next;
+    }
+    fs::remove(dir / rel);
+    std::ofstream(dir / rel, std::ios::binary) << bytes;
+  };
+  std::string king = [&] {
+    std::ifstream in(real / "king-p1.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str().substr(0, 700);
+  }();
+  replace("king-p1.json", king);
+  replace("img/page1/bg-p1.png", "not a picture");
+  replace("media/page1voice.ogg", "not a sound");
+  replace("media/themeSong.ogg", "");
+  replace("data/content.json", "{ \"firstPageText\": ");
+  auto r = runApp("broken", "wait 1500\ntap 370 190\nwait 4000\ntap 240 200\nwait 3000\nshot s\ndump d\n",
+                  "--assets " + testrun::quote(dir.string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  int warns = 0;
+  for (auto& e : r.trace()) warns += e["ev"] == "warn";
+  EXPECT_GE(warns, 4);
+  EXPECT_EQ(r.dump("d")["scene"], "firstPage1");
 }
