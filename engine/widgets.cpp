@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/runtime.h"
 #include "engine/touch.h"
 #include "engine/tweens.h"
 
@@ -149,7 +150,9 @@ bool ScrollView::handle(const TouchEvent& e) {
       touchInput().setFocus(nullptr, e.id);
       Point lo = minPosition();
       Point pos = getContentPosition();
-      setContentPosition(std::clamp(pos.x, lo.x, 0.0f), std::clamp(pos.y, lo.y, 0.0f));
+      Point rest{std::clamp(pos.x, lo.x, 0.0f), std::clamp(pos.y, lo.y, 0.0f)};
+      // Pulled past an end: it springs back (or, without bounce, never went past).
+      if (rest.x != pos.x || rest.y != pos.y) scrollToPosition(rest.x, rest.y, kBounceBackMs, &runtime().tweens);
       break;
     }
   }

@@ -63,6 +63,8 @@ class ScrollView : public Group {
   // Content points inside the viewport (clip rectangle), in content coordinates.
   Bounds viewport() const { return contentBounds(); }
 
+  static constexpr double kBounceBackMs = 250;
+
   // How far the content may move: the minimum of x and y (maximum is 0).
   Point minPosition() const;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime.h"
 #include "engine/widgets.h"
 
 using namespace eng;
@@ -238,4 +239,29 @@ TEST(ScrollView, DragScrollsAndAChildCanHandItsTouchOver) {
   EXPECT_FLOAT_EQ(sv->getContentPosition().x, -300);
   // Content outside the viewport cannot be touched.
   EXPECT_TRUE(s.in.hits(250, 50).empty());
+}
+
+TEST(ScrollView, PulledPastItsEndItSpringsBackWithBounce) {
+  Stage s;
+  auto sv = make<ScrollView>();
+  sv->anchorX = sv->anchorY = 0;
+  sv->width = 200;
+  sv->height = 100;
+  sv->horizontalScrollDisabled = true;
+  s.root->insert(sv);
+  auto tall = make<Rect>();
+  tall->anchorX = tall->anchorY = 0;
+  tall->width = 200;
+  tall->height = 400;
+  sv->content().insert(tall);
+  s.send(Phase::Began, 50, 20);
+  s.send(Phase::Moved, 50, 80);
+  EXPECT_GT(sv->getContentPosition().y, 0);  // pulled down past the top, with some give
+  EXPECT_LT(sv->getContentPosition().y, 60);
+  s.send(Phase::Ended, 50, 80);
+  auto& tweens = eng::runtime().tweens;
+  double t = tweens.now();
+  tweens.update(t + ScrollView::kBounceBackMs + 1);
+  EXPECT_FLOAT_EQ(sv->getContentPosition().y, 0);
+  EXPECT_FLOAT_EQ(sv->getContentPosition().x, 0);
 }
