@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "tests/skeleton/skeleton_fixture.h"
 
 using skeltest::fixturePath;
@@ -29,8 +31,10 @@ std::string slurp(const std::string& path) {
 
 ToolRun runTool(const std::string& args) {
   const std::string tool = std::string(TARIMBO_BUILD_DIR) + "/skeleton-pose";
-  const std::string out = testing::TempDir() + "skeleton_pose_out.txt";
-  const std::string err = testing::TempDir() + "skeleton_pose_err.txt";
+  // ctest runs tests in parallel, each in a process of its own: the files are per process.
+  const std::string id = std::to_string(::getpid());
+  const std::string out = testing::TempDir() + "skeleton_pose_out_" + id + ".txt";
+  const std::string err = testing::TempDir() + "skeleton_pose_err_" + id + ".txt";
   ToolRun run;
   int raw = std::system((tool + " " + args + " > " + out + " 2> " + err).c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
