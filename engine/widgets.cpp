@@ -29,12 +29,19 @@ void Button::showPressed(bool p) {
   pressed_ = p;
   if (normal) normal->isVisible = !p || !over;
   if (over) over->isVisible = p;
+  // A button with one look still answers the finger: it sinks a little while held.
+  if (normal && !over) normal->xScale = normal->yScale = p ? kPressedScale : 1.0f;
 }
 
 Bounds Button::contentBounds() const {
   // Hit and dump by the released look, so the button does not change size when pressed.
-  if (normal) return normal->contentBounds();
-  return Group::contentBounds();
+  if (!normal) return Group::contentBounds();
+  Bounds b = normal->contentBounds();
+  if (pressed_ && !over) {
+    float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2, k = 1 / kPressedScale;
+    b = {cx + (b.xMin - cx) * k, cy + (b.yMin - cy) * k, cx + (b.xMax - cx) * k, cy + (b.yMax - cy) * k};
+  }
+  return b;
 }
 
 bool Button::handle(const TouchEvent& e) {

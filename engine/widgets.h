@@ -16,6 +16,7 @@ class Tweens;
 // (either may be empty), shown while released and while pressed.
 class Button : public Group {
  public:
+  static constexpr float kPressedScale = 0.92f;
   Button();
   ObjectPtr normal, over;
   std::function<void()> onPress;

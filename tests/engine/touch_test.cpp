@@ -183,10 +183,13 @@ TEST(Button, ActsOnReleaseOverItselfOnly) {
     b->onRelease = [&] { ++releases; };
     s.send(Phase::Began, 10, 10);
     EXPECT_TRUE(b->pressed());
+    EXPECT_LT(look->xScale, 1);  // it sinks under the finger
+    EXPECT_FLOAT_EQ(b->contentBounds().xMax, 30);  // but answers over its whole size
     s.send(Phase::Moved, c.upX, 10);
     s.send(c.end, c.upX, 10);
     EXPECT_EQ(releases, c.releases);
     EXPECT_FALSE(b->pressed());
+    EXPECT_FLOAT_EQ(look->xScale, 1);
   }
 }
 
