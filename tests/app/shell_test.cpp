@@ -152,3 +152,16 @@ TEST(Lifecycle, SuspendPausesWhatPlaysAndResumeResumesIt) {
   EXPECT_EQ(paused["5"]["playing"], false);
   EXPECT_EQ(resumed["5"]["playing"], true);
 }
+
+TEST(MainMenu, PlayOpensTheBookWithASevenHundredMillisecondFadeAndTheThemeStaysAway) {
+  auto r = runApp("play", "wait 1000\ntap 370 190\nwait 60000\ndump d\n");
+  auto gotos = events(r, "goto");
+  ASSERT_EQ(gotos.size(), 2u);
+  EXPECT_EQ(gotos[1]["to"], "firstPage1");
+  EXPECT_EQ(gotos[1]["effect"], "fade");
+  EXPECT_EQ(gotos[1]["ms"], 700);
+  double left = gotos[1]["t"];
+  for (auto& p : audio(r, "play", 5)) EXPECT_LT(p["t"].get<double>(), left) << "the theme came back";
+  EXPECT_FALSE(r.dump("d")["channels"]["5"]["playing"].get<bool>());
+  EXPECT_EQ(r.dump("d")["state"]["killTheme"], true);
+}
