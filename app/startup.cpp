@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <vector>
+
 #include "app/app_context.h"
 #include "app/game_menu.h"
 #include "app/main_menu.h"
@@ -13,15 +15,23 @@ namespace {
 
 constexpr int kSuspendedChannels[] = {1, 2, 5, 11};
 
-// Suspend pauses what plays; resume resumes, unless a page picker holds the page paused.
+// Suspend pauses what plays; resume resumes it, unless a page picker holds the page paused.
+// Only what the suspend paused comes back: a channel paused by the app itself (the picker
+// pausing the narration as it opens) stays paused for its owner to resume.
 void onSystemEvent(const std::string& type) {
+  static std::vector<int> pausedBySuspend;
   auto& audio = *eng::runtime().audio;
   if (type == "applicationSuspend") {
+    pausedBySuspend.clear();
     for (int ch : kSuspendedChannels)
-      if (audio.isChannelPlaying(ch)) audio.pause(ch);
+      if (audio.isChannelPlaying(ch)) {
+        audio.pause(ch);
+        pausedBySuspend.push_back(ch);
+      }
   } else if (type == "applicationResume") {
     if (app().myData.removeTheScroll) return;
-    for (int ch : kSuspendedChannels) audio.resume(ch);
+    for (int ch : pausedBySuspend) audio.resume(ch);
+    pausedBySuspend.clear();
   }
 }
 

@@ -233,3 +233,23 @@ TEST(StoryPickerButton, TouchedTwiceOpensOnePicker) {
 }
 
 }  // namespace
+
+// The app is put away and back while the picker is still sliding in: the narration the
+// picker paused stays paused with its highlight, and both go on together at the close.
+TEST(StoryPickerPause, ASuspendWhileThePickerOpensLeavesTheNarrationWithItsHighlight) {
+  auto& p = page1();
+  ASSERT_GT(p.reds.size(), 5u);
+  Timeline tl(p.shown);
+  tl.at(t(p.reds[4]) + 100, kTapPageButton).then(100, "suspend\n").then(200, "resume\n").then(1500, "dump open\n");
+  tl.then(0, kTapCover).then(3000, "dump closed\n");
+  auto r = testrun::runApp("picker-opening-suspend", tl.script, "--local-time 09:00:00");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(r.dump("open")["channels"]["1"]["paused"]);
+  EXPECT_TRUE(r.dump("closed")["channels"]["1"]["playing"]);
+  // No word turned red while the narration stood still.
+  double opened = t(p.reds[4]) + 100, closedAt = 0;
+  for (auto& e : audio(r, "resume", 1)) closedAt = std::max(closedAt, t(e));
+  ASSERT_GT(closedAt, opened);
+  for (auto& h : highlights(r))
+    if (t(h) > opened + 200 && t(h) < closedAt) ADD_FAILURE() << "a word turned red while the picker held the page: " << h;
+}
