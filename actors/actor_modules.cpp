@@ -47,6 +47,26 @@ std::function<void()> FigureActor::guarded(std::function<void()> fn) const {
   };
 }
 
+void FigureActor::armFigure(std::function<void()> onTouchEnd) {
+  if (!figure_) return;
+  figure_->group().touch = [fn = std::move(onTouchEnd)](const eng::TouchEvent& e) {
+    if (eng::touchEnded(e)) fn();
+    return true;
+  };
+}
+
+void FigureActor::disarm() {
+  if (figure_) figure_->group().touch = nullptr;
+}
+
+void FigureActor::disarmAndPlaySoon(const std::string& animation) {
+  if (!figure_) return;
+  disarm();
+  after(10, [this, animation] {
+    if (figure_) figure_->play(animation, true);
+  });
+}
+
 eng::TimerId FigureActor::after(double ms, std::function<void()> fn) {
   auto id = eng::runtime().timers.performWithDelay(ms, guarded(std::move(fn)), scene_ ? scene_->owner() : 0);
   timers_.push_back(id);

@@ -31,6 +31,13 @@ class FigureActor : public virtual Actor {
   // Loads `name` + `audioFileType` into `channel2audio` and plays it on channel 2. When it
   // ends, the slot is released and `onEnd(completed)` runs, unless the actor has gone.
   void playVoice(const std::string& name, std::function<void(bool completed)> onEnd);
+  // Arms the figure: a touch that ends on it (or is cancelled) runs `onTouchEnd`; every
+  // phase is consumed. disarm() takes the handler away.
+  void armFigure(std::function<void()> onTouchEnd);
+  void disarm();
+  // Disarms and, 10 ms later, plays `animation` in a loop (the diners' and shopkeeper's
+  // eating and food animations start so).
+  void disarmAndPlaySoon(const std::string& animation);
   // A timer of the page's that does nothing once the actor has gone; cancelled by removeFigure.
   eng::TimerId after(double ms, std::function<void()> fn);
   // Wraps a callback so that it does nothing once the actor has gone.

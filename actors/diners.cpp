@@ -35,7 +35,6 @@ const DinerSpec kDiners[] = {
 constexpr float kScale = 0.3f;
 constexpr double kFadeOutMs = 50;
 
-using eng::touchEnded;
 
 class Body : public DinerBody, public FigureActor {
  public:
@@ -58,7 +57,7 @@ class Body : public DinerBody, public FigureActor {
     auto& d = app().myData;
     if (d.haveSwiped || d.allStop || !figure_) return;
     d.allStop = true;
-    figure_->group().touch = nullptr;
+    disarm();
     if (foodInHand_) {
       foodInHand_ = false;
       if (auto* page = currentPage()) s_.king ? page->kingEatingAnimation() : page->queenEatingAnimation();
@@ -87,13 +86,7 @@ class Body : public DinerBody, public FigureActor {
     arm();
   }
 
-  void eatingAnimation() override {
-    if (!figure_) return;
-    figure_->group().touch = nullptr;
-    after(10, [this] {
-      if (figure_) figure_->play(s_.eating, true);
-    });
-  }
+  void eatingAnimation() override { disarmAndPlaySoon(s_.eating); }
 
   void stopEatingAnimation() override {
     if (!figure_) return;
@@ -105,11 +98,7 @@ class Body : public DinerBody, public FigureActor {
 
  private:
   void arm() {
-    if (!figure_) return;
-    figure_->group().touch = [this](const eng::TouchEvent& e) {
-      if (touchEnded(e)) armWasTouched();
-      return true;
-    };
+    armFigure([this] { armWasTouched(); });
   }
   const DinerSpec& s_;
   bool foodInHand_ = true;
@@ -130,13 +119,7 @@ class Arm : public DinerArm, public FigureActor {
   void enableTouches() override { arm(); }
   void removeAnim() override { removeFigure(kFadeOutMs); }
 
-  void eatingAnimation() override {
-    if (!figure_) return;
-    figure_->group().touch = nullptr;
-    after(10, [this] {
-      if (figure_) figure_->play(s_.armEating, true);
-    });
-  }
+  void eatingAnimation() override { disarmAndPlaySoon(s_.armEating); }
 
   void stopEatingAnimation() override {
     if (!figure_) return;
@@ -147,13 +130,11 @@ class Arm : public DinerArm, public FigureActor {
 
  private:
   void arm() {
-    if (!figure_) return;
-    figure_->group().touch = [this](const eng::TouchEvent& e) {
+    armFigure([this] {
       auto& d = app().myData;
-      if (touchEnded(e) && !d.haveSwiped && !d.allStop)
-        if (auto* page = currentPage()) s_.king ? page->triggerKingTouch() : page->triggerQueenTouch();
-      return true;
-    };
+      if (d.haveSwiped || d.allStop) return;
+      if (auto* page = currentPage()) s_.king ? page->triggerKingTouch() : page->triggerQueenTouch();
+    });
   }
   const DinerSpec& s_;
 };

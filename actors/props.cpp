@@ -179,13 +179,7 @@ class Shopkeeper : public ShopKeeper, public FigureActor {
   void enableTouches() override { arm(); }
   void removeAnim() override { removeFigure(50); }
 
-  void foodAnim() override {
-    if (!figure_) return;
-    figure_->group().touch = nullptr;
-    after(10, [this] {
-      if (figure_) figure_->play("speaking-sk", true);
-    });
-  }
+  void foodAnim() override { disarmAndPlaySoon("speaking-sk"); }
 
   void stopFoodAnim() override {
     if (!figure_) return;  // removed: a late call does nothing
@@ -196,16 +190,12 @@ class Shopkeeper : public ShopKeeper, public FigureActor {
 
  private:
   void arm() {
-    if (!figure_) return;
-    figure_->group().touch = [this](const eng::TouchEvent& e) {
-      if (touchEnded(e)) touched();
-      return true;
-    };
+    armFigure([this] { touched(); });
   }
   void touched() {
     auto& d = app().myData;
     if (d.haveSwiped || d.allStop || voiceBusy()) return;
-    figure_->group().touch = nullptr;
+    disarm();
     d.allStop = true;
     figure_->play("speaking-sk", true);
     playVoice("media/shopkeeperVoice", [](bool) {

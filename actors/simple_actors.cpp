@@ -82,11 +82,7 @@ class SimpleActor : public FigureActor {
 
  private:
   void arm() {
-    if (!figure_) return;
-    figure_->group().touch = [this](const eng::TouchEvent& e) {
-      if (e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled) touched();
-      return true;
-    };
+    armFigure([this] { touched(); });
   }
 
   void touched() {
@@ -94,7 +90,7 @@ class SimpleActor : public FigureActor {
     auto& audio = *eng::runtime().audio;
     if (d.haveSwiped || d.allStop) return;
     if (audio.isChannelPlaying(1) || audio.isChannelPlaying(2)) return;
-    figure_->group().touch = nullptr;
+    disarm();
     d.allStop = true;
     if (spec_.callsChangeBoard)
       if (auto* page = currentPage()) page->changeBoard();
