@@ -30,21 +30,24 @@ std::shared_ptr<Image> newImageRect(const std::string& file, float w, float h, G
   return place(img, parent);
 }
 
-std::shared_ptr<Rect> newRect(float x, float y, float w, float h, Group* parent) {
-  auto r = make<Rect>();
+namespace {
+template <class T>
+std::shared_ptr<T> box(float x, float y, float w, float h) {
+  auto r = make<T>();
   r->x = x;
   r->y = y;
   r->width = w;
   r->height = h;
-  return place(r, parent);
+  return r;
+}
+}  // namespace
+
+std::shared_ptr<Rect> newRect(float x, float y, float w, float h, Group* parent) {
+  return place(box<Rect>(x, y, w, h), parent);
 }
 
 std::shared_ptr<RoundedRect> newRoundedRect(float x, float y, float w, float h, float radius, Group* parent) {
-  auto r = make<RoundedRect>();
-  r->x = x;
-  r->y = y;
-  r->width = w;
-  r->height = h;
+  auto r = box<RoundedRect>(x, y, w, h);
   r->cornerRadius = radius;
   return place(r, parent);
 }
