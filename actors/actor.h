@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/display.h"
+#include "engine/display/display.h"
 
 namespace tarimbo {
 

@@ -1,7 +1,7 @@
 #include "actors/actor_modules.h"
 
 #include "app/app_context.h"
-#include "engine/trace.h"
+#include "engine/driver/trace.h"
 
 namespace tarimbo {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "actors/actor.h"
-#include "engine/scenes.h"
-#include "engine/skeleton_figure.h"
-#include "engine/system.h"
+#include "engine/frame/scenes.h"
+#include "engine/display/skeleton_figure.h"
+#include "engine/services/system.h"
 
 namespace tarimbo {
 

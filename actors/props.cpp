@@ -3,8 +3,8 @@
 
 #include "actors/actor_modules.h"
 #include "app/app_context.h"
-#include "engine/letterbox.h"
-#include "engine/objects.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/display/objects.h"
 
 namespace tarimbo {
 

@@ -4,8 +4,8 @@
 #include "actors/actor_modules.h"
 
 #include "app/app_context.h"
-#include "engine/letterbox.h"
-#include "engine/skeleton_figure.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/display/skeleton_figure.h"
 
 namespace tarimbo {
 

@@ -1,8 +1,8 @@
 #include "app/app_context.h"
 
-#include "engine/analytics.h"
-#include "engine/resources.h"
-#include "engine/trace.h"
+#include "engine/services/analytics.h"
+#include "engine/services/resources.h"
+#include "engine/driver/trace.h"
 
 namespace tarimbo {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/my_data.h"
-#include "engine/display.h"
-#include "engine/runtime.h"
+#include "engine/display/display.h"
+#include "engine/frame/runtime.h"
 
 namespace tarimbo {
 

@@ -1,10 +1,10 @@
 #include "app/game_menu.h"
 
-#include "engine/skeleton_figure.h"
+#include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
-#include "engine/letterbox.h"
-#include "engine/objects.h"
-#include "engine/trace.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/display/objects.h"
+#include "engine/driver/trace.h"
 
 namespace tarimbo {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/startup.h"
-#include "engine/host.h"
+#include "engine/platform/host.h"
 
 namespace {
 

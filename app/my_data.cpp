@@ -1,7 +1,7 @@
 #include "app/my_data.h"
 
-#include "engine/resources.h"
-#include "engine/trace.h"
+#include "engine/services/resources.h"
+#include "engine/driver/trace.h"
 
 namespace tarimbo {
 

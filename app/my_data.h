@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio.h"
+#include "engine/audio/audio.h"
 
 namespace tarimbo {
 

@@ -5,7 +5,7 @@
 #include "app/app_context.h"
 #include "app/game_menu.h"
 #include "app/main_menu.h"
-#include "engine/runtime.h"
+#include "engine/frame/runtime.h"
 #include "story/register_story.h"
 #include "games/register_tracing.h"
 

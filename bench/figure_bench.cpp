@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/objects.h"
-#include "engine/resources.h"
+#include "engine/display/objects.h"
+#include "engine/services/resources.h"
 #include "engine/skeleton/skeleton_json.h"
-#include "engine/skeleton_figure.h"
+#include "engine/display/skeleton_figure.h"
 
 namespace {
 

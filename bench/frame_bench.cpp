@@ -2,8 +2,8 @@
 // display list of 1,000 objects and 50 transitions running. Target: under 0.5 ms.
 #include <benchmark/benchmark.h>
 
-#include "engine/objects.h"
-#include "engine/runtime.h"
+#include "engine/display/objects.h"
+#include "engine/frame/runtime.h"
 
 namespace {
 

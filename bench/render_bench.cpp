@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/display.h"
-#include "engine/images.h"
-#include "engine/letterbox.h"
-#include "engine/renderer.h"
-#include "engine/resources.h"
+#include "engine/display/display.h"
+#include "engine/graphics/images.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/graphics/renderer.h"
+#include "engine/services/resources.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "app/app_context.h"
-#include "engine/objects.h"
-#include "engine/runtime.h"
-#include "engine/touch.h"
+#include "engine/display/objects.h"
+#include "engine/frame/runtime.h"
+#include "engine/display/touch.h"
 #include "games/tracing_common.h"
 
 namespace tarimbo {

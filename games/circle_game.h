@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/scenes.h"
+#include "engine/frame/scenes.h"
 
 namespace tarimbo {
 

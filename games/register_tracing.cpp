@@ -1,6 +1,6 @@
 #include "games/register_tracing.h"
 
-#include "engine/runtime.h"
+#include "engine/frame/runtime.h"
 #include "games/circle_game.h"
 #include "games/square_game.h"
 #include "games/triangle_game.h"

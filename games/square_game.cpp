@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/app_context.h"
-#include "engine/objects.h"
-#include "engine/runtime.h"
+#include "engine/display/objects.h"
+#include "engine/frame/runtime.h"
 #include "games/tracing_common.h"
 
 namespace tarimbo {

@@ -1,9 +1,9 @@
 #include "games/tracing_common.h"
 
 #include "app/app_context.h"
-#include "engine/letterbox.h"
-#include "engine/objects.h"
-#include "engine/runtime.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/display/objects.h"
+#include "engine/frame/runtime.h"
 
 namespace tarimbo::tracing {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/display.h"
-#include "engine/scenes.h"
-#include "engine/tweens.h"
+#include "engine/audio/audio.h"
+#include "engine/display/display.h"
+#include "engine/frame/scenes.h"
+#include "engine/frame/tweens.h"
 
 namespace tarimbo::tracing {
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "app/app_context.h"
-#include "engine/objects.h"
-#include "engine/runtime.h"
+#include "engine/display/objects.h"
+#include "engine/frame/runtime.h"
 #include "games/tracing_common.h"
 
 namespace tarimbo {

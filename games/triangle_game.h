@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/scenes.h"
+#include "engine/display/geometry.h"
+#include "engine/frame/scenes.h"
 
 namespace tarimbo {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "actors/actor.h"
-#include "engine/display.h"
-#include "engine/scenes.h"
+#include "engine/display/display.h"
+#include "engine/frame/scenes.h"
 
 namespace tarimbo {
 

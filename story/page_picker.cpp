@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "app/app_context.h"
-#include "engine/letterbox.h"
-#include "engine/objects.h"
-#include "engine/runtime.h"
-#include "engine/touch.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/display/objects.h"
+#include "engine/frame/runtime.h"
+#include "engine/display/touch.h"
 
 namespace tarimbo {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/display.h"
-#include "engine/scenes.h"
-#include "engine/widgets.h"
+#include "engine/display/display.h"
+#include "engine/frame/scenes.h"
+#include "engine/display/widgets.h"
 
 namespace tarimbo {
 

@@ -1,7 +1,7 @@
 #include "story/register_story.h"
 
 #include "app/app_context.h"
-#include "engine/runtime.h"
+#include "engine/frame/runtime.h"
 #include "story/story_page.h"
 #include "story/text_strip.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/app_context.h"
-#include "engine/letterbox.h"
-#include "engine/objects.h"
-#include "engine/trace.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/display/objects.h"
+#include "engine/driver/trace.h"
 
 namespace tarimbo {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "actors/actor.h"
-#include "engine/display.h"
-#include "engine/runtime.h"
-#include "engine/scenes.h"
+#include "engine/display/display.h"
+#include "engine/frame/runtime.h"
+#include "engine/frame/scenes.h"
 #include "story/page_contents.h"
 #include "story/page_picker.h"
 #include "story/text_strip.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/app_context.h"
-#include "engine/letterbox.h"
-#include "engine/objects.h"
-#include "engine/runtime.h"
-#include "engine/trace.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/display/objects.h"
+#include "engine/frame/runtime.h"
+#include "engine/driver/trace.h"
 
 namespace tarimbo::scroll {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/display.h"
-#include "engine/timers.h"
-#include "engine/widgets.h"
+#include "engine/display/display.h"
+#include "engine/frame/timers.h"
+#include "engine/display/widgets.h"
 
 namespace tarimbo::scroll {
 

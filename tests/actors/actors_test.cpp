@@ -6,8 +6,8 @@
 #include "actors/actor.h"
 #include "actors/actor_modules.h"
 #include "app/app_context.h"
-#include "engine/dump.h"
-#include "engine/widgets.h"
+#include "engine/driver/dump.h"
+#include "engine/display/widgets.h"
 #include "tests/support/headless_engine.h"
 
 using namespace tarimbo;

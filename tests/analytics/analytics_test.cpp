@@ -1,4 +1,4 @@
-#include "engine/analytics.h"
+#include "engine/services/analytics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/trace.h"
+#include "engine/driver/trace.h"
 #include "tests/analytics/collector.h"
 
 using collector::Answer;

@@ -11,7 +11,7 @@
 
 #include "app/my_data.h"
 #include "engine/skeleton/skeleton_json.h"
-#include "engine/sound_file.h"
+#include "engine/audio/sound_file.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;

@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 #include <sndfile.h>
 
-#include "engine/resources.h"
-#include "engine/sound_file.h"
-#include "engine/trace.h"
+#include "engine/services/resources.h"
+#include "engine/audio/sound_file.h"
+#include "engine/driver/trace.h"
 
 namespace audiotest {
 

@@ -6,8 +6,8 @@
 
 #include <ostream>
 
-#include "engine/audio.h"
-#include "engine/audio_backend.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_backend.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace audiotest {

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/audio.h"
-#include "engine/audio_backend.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_backend.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace audiotest {

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/audio.h"
-#include "engine/audio_backend.h"
-#include "engine/recorder.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/recorder.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace audiotest {

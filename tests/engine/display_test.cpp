@@ -1,8 +1,8 @@
-#include "engine/display.h"
+#include "engine/display/display.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/objects.h"
+#include "engine/display/objects.h"
 
 using namespace eng;
 

@@ -1,12 +1,12 @@
-#include "engine/scenes.h"
+#include "engine/frame/scenes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/touch.h"
+#include "engine/frame/runtime.h"
+#include "engine/display/touch.h"
 
 using namespace eng;
 

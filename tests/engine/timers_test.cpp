@@ -1,4 +1,4 @@
-#include "engine/timers.h"
+#include "engine/frame/timers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "engine/touch.h"
+#include "engine/display/touch.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/widgets.h"
+#include "engine/frame/runtime.h"
+#include "engine/display/widgets.h"
 
 using namespace eng;
 

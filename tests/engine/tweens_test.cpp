@@ -1,8 +1,8 @@
-#include "engine/tweens.h"
+#include "engine/frame/tweens.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/widgets.h"
+#include "engine/display/widgets.h"
 
 using namespace eng;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/sound_file.h"
+#include "engine/audio/sound_file.h"
 #include "tests/support/run_app.h"
 
 namespace tracingtest {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/images.h"
-#include "engine/letterbox.h"
-#include "engine/renderer.h"
-#include "engine/resources.h"
-#include "engine/text_engine.h"
-#include "engine/trace.h"
+#include "engine/graphics/images.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/graphics/renderer.h"
+#include "engine/services/resources.h"
+#include "engine/graphics/text_engine.h"
+#include "engine/driver/trace.h"
 
 namespace gfxtest {
 

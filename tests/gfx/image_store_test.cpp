@@ -1,4 +1,4 @@
-#include "engine/images.h"
+#include "engine/graphics/images.h"
 
 #include <SDL.h>
 

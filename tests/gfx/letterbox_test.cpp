@@ -1,4 +1,4 @@
-#include "engine/letterbox.h"
+#include "engine/graphics/letterbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/renderer.h"
+#include "engine/graphics/renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/display.h"
-#include "engine/widgets.h"
+#include "engine/display/display.h"
+#include "engine/display/widgets.h"
 #include "gfx_fixture.h"
 
 namespace {

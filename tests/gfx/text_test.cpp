@@ -1,4 +1,4 @@
-#include "engine/text_engine.h"
+#include "engine/graphics/text_engine.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/display.h"
-#include "engine/renderer.h"
+#include "engine/display/display.h"
+#include "engine/graphics/renderer.h"
 #include "gfx_fixture.h"
 
 namespace {

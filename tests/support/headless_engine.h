@@ -16,11 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio_backend.h"
-#include "engine/resources.h"
-#include "engine/runtime.h"
-#include "engine/text_engine.h"
-#include "engine/trace.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/services/resources.h"
+#include "engine/frame/runtime.h"
+#include "engine/graphics/text_engine.h"
+#include "engine/driver/trace.h"
 
 namespace testrun {
 

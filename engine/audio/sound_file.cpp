@@ -1,0 +1,106 @@
+#include "engine/audio/sound_file.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+// libsndfile reading from a buffer in memory (resources arrive as bytes through SDL_RWops).
+struct MemoryFile {
+  const std::vector<uint8_t>* bytes;
+  sf_count_t pos = 0;
+};
+
+sf_count_t memLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes->size()); }
+
+sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  sf_count_t size = static_cast<sf_count_t>(m->bytes->size());
+  sf_count_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? size : 0;
+  m->pos = std::clamp<sf_count_t>(base + offset, 0, size);
+  return m->pos;
+}
+
+sf_count_t memRead(void* out, sf_count_t count, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  sf_count_t n = std::min<sf_count_t>(count, static_cast<sf_count_t>(m->bytes->size()) - m->pos);
+  if (n <= 0) return 0;
+  std::memcpy(out, m->bytes->data() + m->pos, static_cast<size_t>(n));
+  m->pos += n;
+  return n;
+}
+
+sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
+
+std::optional<SoundFileInfo> infoOf(SNDFILE* f, const SF_INFO& info) {
+  if (!f) return std::nullopt;
+  sf_close(f);
+  if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) return std::nullopt;
+  return SoundFileInfo{static_cast<int64_t>(info.frames), info.samplerate, info.channels};
+}
+
+}  // namespace
+
+std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return std::nullopt;
+  SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
+  MemoryFile m{&bytes};
+  SF_INFO info{};
+  SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &m);
+  return infoOf(f, info);
+}
+
+std::optional<SoundFileInfo> probeSoundFile(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  return infoOf(f, info);
+}
+
+SoundContainer containerForPath(const std::string& path) {
+  auto dot = path.find_last_of('.');
+  auto slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return SoundContainer::Wav;
+  std::string ext = path.substr(dot + 1);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "aif" || ext == "aiff" ? SoundContainer::Aiff : SoundContainer::Wav;
+}
+
+bool SoundFileWriter::open(const std::string& path, SoundContainer container, int sampleRate, int channels) {
+  close();
+  error_.clear();
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = (container == SoundContainer::Aiff ? SF_FORMAT_AIFF : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file_) {
+    error_ = sf_strerror(nullptr);
+    return false;
+  }
+  channels_ = channels;
+  return true;
+}
+
+bool SoundFileWriter::write(const int16_t* samples, size_t frames) {
+  if (!file_) return false;
+  if (frames == 0) return true;
+  sf_count_t n = sf_writef_short(file_, samples, static_cast<sf_count_t>(frames));
+  if (n != static_cast<sf_count_t>(frames)) {
+    error_ = sf_strerror(file_);
+    return false;
+  }
+  return true;
+}
+
+void SoundFileWriter::close() {
+  if (file_) sf_close(file_);
+  file_ = nullptr;
+}
+
+}  // namespace eng

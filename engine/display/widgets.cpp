@@ -1,0 +1,169 @@
+#include "engine/display/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/frame/runtime.h"
+#include "engine/display/touch.h"
+#include "engine/frame/tweens.h"
+
+namespace eng {
+
+// ---- Button
+
+Button::Button() : Group(Kind::Button) {
+  touch = [this](const TouchEvent& e) { return handle(e); };
+}
+
+void Button::setLook(ObjectPtr normalLook, ObjectPtr overLook) {
+  if (normal) normal->removeSelf();
+  if (over) over->removeSelf();
+  normal = std::move(normalLook);
+  over = std::move(overLook);
+  if (normal) insert(normal);
+  if (over) insert(over);
+  showPressed(false);
+}
+
+void Button::showPressed(bool p) {
+  pressed_ = p;
+  if (normal) normal->isVisible = !p || !over;
+  if (over) over->isVisible = p;
+  // A button with one look still answers the finger: it sinks a little while held.
+  if (normal && !over) normal->xScale = normal->yScale = p ? kPressedScale : 1.0f;
+}
+
+Bounds Button::contentBounds() const {
+  // Hit and dump by the released look, so the button does not change size when pressed.
+  if (!normal) return Group::contentBounds();
+  Bounds b = normal->contentBounds();
+  if (pressed_ && !over) {
+    float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2, k = 1 / kPressedScale;
+    b = {cx + (b.xMin - cx) * k, cy + (b.yMin - cy) * k, cx + (b.xMax - cx) * k, cy + (b.yMax - cy) * k};
+  }
+  return b;
+}
+
+bool Button::handle(const TouchEvent& e) {
+  if (!isEnabled) return true;
+  bool inside = contentBounds().contains(e.x, e.y);
+  switch (e.phase) {
+    case Phase::Began:
+      touchInput().setFocus(this, e.id);
+      showPressed(true);
+      if (onPress) onPress();
+      break;
+    case Phase::Moved:
+      showPressed(inside);
+      break;
+    case Phase::Ended: {
+      bool wasPressed = pressed_;
+      touchInput().setFocus(nullptr, e.id);
+      showPressed(false);
+      if (inside && wasPressed && onRelease) {
+        auto fn = onRelease;  // the handler may remove the button
+        fn();
+      }
+      break;
+    }
+    case Phase::Cancelled:
+      touchInput().setFocus(nullptr, e.id);
+      showPressed(false);
+      break;
+  }
+  return true;
+}
+
+// ---- ScrollView
+
+ScrollView::ScrollView() : Group(Kind::ScrollView), content_(make<Group>()) {
+  content_->name = "content";
+  Group::insert(content_);
+  touch = [this](const TouchEvent& e) { return handle(e); };
+  setContentPosition(0, 0);
+}
+
+Affine ScrollView::localTransform() const {
+  return DisplayObject::localTransform() * Affine::translate(-anchorX * width, -anchorY * height);
+}
+
+Bounds ScrollView::localBox() const { return {0, 0, width, height}; }
+
+Bounds ScrollView::contentBounds() const { return worldTransform().map(localBox()); }
+
+bool ScrollView::hitTest(float cx, float cy) const { return contentBounds().contains(cx, cy); }
+
+void ScrollView::setContentPosition(float cx, float cy) {
+  content_->x = cx;
+  content_->y = cy;
+}
+
+Point ScrollView::minPosition() const {
+  float w = scrollWidth, h = scrollHeight;
+  if (w <= 0 || h <= 0) {
+    // The content's own extent, measured from the viewport's top-left corner.
+    Bounds b = content_->worldTransform().inverse().map(content_->contentBounds());
+    if (w <= 0) w = b.empty() ? 0 : b.xMax;
+    if (h <= 0) h = b.empty() ? 0 : b.yMax;
+  }
+  return {std::min(0.0f, width - w), std::min(0.0f, height - h)};
+}
+
+void ScrollView::scrollToPosition(float cx, float cy, double ms, Tweens* tweens, std::function<void()> done) {
+  if (ms <= 0 || !tweens) {
+    setContentPosition(cx, cy);
+    if (done) done();
+    return;
+  }
+  TweenParams p;
+  p.contentX = cx;
+  p.contentY = cy;
+  p.time = ms;
+  p.easing = easing::outQuad;
+  p.onComplete = std::move(done);
+  tweens->to(std::static_pointer_cast<DisplayObject>(shared_from_this()), std::move(p));
+}
+
+void ScrollView::takeFocus(const TouchEvent& e) {
+  touchInput().setFocus(this, e.id);
+  dragging_ = true;
+  dragStart_ = {e.x, e.y};
+  contentStart_ = getContentPosition();
+}
+
+static float rubber(float pos, float lo, float hi, bool bounce) {
+  if (pos > hi) return bounce ? hi + (pos - hi) * 0.5f : hi;
+  if (pos < lo) return bounce ? lo + (pos - lo) * 0.5f : lo;
+  return pos;
+}
+
+bool ScrollView::handle(const TouchEvent& e) {
+  switch (e.phase) {
+    case Phase::Began:
+      takeFocus(e);
+      break;
+    case Phase::Moved: {
+      if (!dragging_) takeFocus(e);
+      Point lo = minPosition();
+      Point pos = contentStart_;
+      if (!horizontalScrollDisabled) pos.x = rubber(contentStart_.x + (e.x - dragStart_.x), lo.x, 0, isBounceEnabled);
+      if (!verticalScrollDisabled) pos.y = rubber(contentStart_.y + (e.y - dragStart_.y), lo.y, 0, isBounceEnabled);
+      setContentPosition(pos.x, pos.y);
+      break;
+    }
+    case Phase::Ended:
+    case Phase::Cancelled: {
+      dragging_ = false;
+      touchInput().setFocus(nullptr, e.id);
+      Point lo = minPosition();
+      Point pos = getContentPosition();
+      Point rest{std::clamp(pos.x, lo.x, 0.0f), std::clamp(pos.y, lo.y, 0.0f)};
+      // Pulled past an end: it springs back (or, without bounce, never went past).
+      if (rest.x != pos.x || rest.y != pos.y) scrollToPosition(rest.x, rest.y, kBounceBackMs, &runtime().tweens);
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+#include "engine/driver/script.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace eng {
+
+namespace {
+
+bool number(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  std::istringstream in(s);
+  in >> out;
+  return in && in.eof() && std::isfinite(out);
+}
+
+// A file name for `shot` and `dump`: a plain name, never a path that leaves the shots folder.
+bool plainName(const std::string& s) {
+  if (s.empty() || s == "." || s == "..") return false;
+  for (char c : s)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+Script parseScript(const std::string& text, const std::string& fileName) {
+  Script script;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  using Op = ScriptCommand::Op;
+  struct Form {
+    const char* word;
+    Op op;
+    int numbers;  // how many numeric arguments
+    bool name;    // one word argument
+  };
+  static const Form forms[] = {
+      {"wait", Op::Wait, 1, false},   {"down", Op::Down, 2, false},       {"move", Op::Move, 2, false},
+      {"up", Op::Up, 2, false},       {"cancel", Op::Cancel, 2, false},   {"tap", Op::Tap, 2, false},
+      {"drag", Op::Drag, 5, false},   {"key", Op::Key, 0, true},          {"suspend", Op::Suspend, 0, false},
+      {"resume", Op::Resume, 0, false}, {"shot", Op::Shot, 0, true},      {"dump", Op::Dump, 0, true},
+      {"quit", Op::Quit, 0, false},
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::istringstream words(raw);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty() || w[0][0] == '#') continue;
+    auto fail = [&](const std::string& why) {
+      script.error = fileName + " line " + std::to_string(lineNo) + ": " + why + ": " + raw;
+    };
+    const Form* form = nullptr;
+    for (auto& f : forms)
+      if (w[0] == f.word) form = &f;
+    if (!form) {
+      fail("unknown command '" + w[0] + "'");
+      return script;
+    }
+    size_t want = 1 + static_cast<size_t>(form->numbers) + (form->name ? 1 : 0);
+    if (w.size() != want) {
+      fail("'" + w[0] + "' takes " + std::to_string(want - 1) + " argument(s)");
+      return script;
+    }
+    ScriptCommand c{form->op};
+    c.line = lineNo;
+    double v[5] = {};
+    for (int i = 0; i < form->numbers; ++i) {
+      if (!number(w[1 + i], v[i])) {
+        fail("'" + w[1 + i] + "' is not a number");
+        return script;
+      }
+    }
+    switch (form->op) {
+      case Op::Wait:
+        c.ms = v[0];
+        if (c.ms < 0) {
+          fail("a wait cannot be negative");
+          return script;
+        }
+        break;
+      case Op::Drag:
+        c.x = static_cast<float>(v[0]);
+        c.y = static_cast<float>(v[1]);
+        c.x2 = static_cast<float>(v[2]);
+        c.y2 = static_cast<float>(v[3]);
+        c.ms = v[4];
+        if (c.ms < 0) {
+          fail("a drag cannot last a negative time");
+          return script;
+        }
+        break;
+      case Op::Key:
+        c.arg = w[1];
+        break;
+      case Op::Shot:
+      case Op::Dump:
+        c.arg = w[1];
+        if (!plainName(c.arg)) {
+          fail("'" + c.arg + "' is not a plain file name");
+          return script;
+        }
+        break;
+      default:
+        c.x = static_cast<float>(v[0]);
+        c.y = static_cast<float>(v[1]);
+        break;
+    }
+    script.commands.push_back(std::move(c));
+  }
+  return script;
+}
+
+}  // namespace eng

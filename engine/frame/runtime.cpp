@@ -1,0 +1,96 @@
+#include "engine/frame/runtime.h"
+
+#include <algorithm>
+
+#include "engine/driver/trace.h"
+
+namespace eng {
+
+Runtime& runtime() {
+  static Runtime* r = [] {
+    auto* rt = new Runtime();  // lives for the whole process: callbacks may outlast main's locals
+    rt->scenes.onSceneGone = [rt](OwnerId owner) { rt->forgetOwner(owner); };
+    touchInput().setRoot(&rt->scenes.stage());
+    return rt;
+  }();
+  return *r;
+}
+
+Runtime::FrameId Runtime::addFrameListener(std::function<void(double)> fn, OwnerId owner) {
+  frameListeners_.push_back({nextFrameId_, owner, std::move(fn)});
+  return nextFrameId_++;
+}
+
+void Runtime::forgetOwner(OwnerId owner) {
+  timers.cancelOwner(owner);
+  tweens.cancelOwner(owner);
+  touchInput().removeOwner(owner);
+  for (auto& l : frameListeners_)
+    if (l.owner == owner) l.dead = true;
+}
+
+void Runtime::removeFrameListener(FrameId id) {
+  for (auto& l : frameListeners_)
+    if (l.id == id) l.dead = true;
+}
+
+size_t Runtime::frameListenerCount() const {
+  return static_cast<size_t>(
+      std::count_if(frameListeners_.begin(), frameListeners_.end(), [](const FrameListener& l) { return !l.dead; }));
+}
+
+void Runtime::deliver(const InputEvent& e) {
+  switch (e.type) {
+    case InputEvent::Type::Touch:
+      touchInput().deliver(e.phase, e.x, e.y, e.id, now_);
+      break;
+    case InputEvent::Type::Key: {
+      bool handled = false;
+      if (keyHandler_) {
+        auto h = keyHandler_;  // the handler may uninstall itself
+        handled = h(e.key);
+      }
+      trace().event("key", {{"name", e.key.keyName}, {"phase", e.key.phase}, {"handled", handled}});
+      // A key nobody handled goes to the platform; on the desktop nothing happens.
+      break;
+    }
+    case InputEvent::Type::App:
+      if (e.app == "applicationResume") suspended_ = false;
+      if (onSystemEvent) onSystemEvent(e.app);
+      if (e.app == "applicationSuspend") suspended_ = true;
+      break;
+  }
+}
+
+void Runtime::frame(double nowMs, const std::vector<InputEvent>& input) {
+  if (suspended_ && nowMs > now_) suspendedFor_ += nowMs - now_;
+  now_ = nowMs;
+  ++frames_;
+  const double t = appTime();
+  system.setNow(nowMs);
+  timers.setNow(t);
+  tweens.setNow(t);
+  if (audio) audio->setNow(t);  // a sound started by input is timed from this frame
+  for (auto& e : input) deliver(e);
+  if (audio) audio->update(t);
+  timers.update(t);
+  tweens.update(t);
+  size_t n = frameListeners_.size();  // listeners added now start next frame
+  for (size_t i = 0; i < n; ++i) {
+    if (frameListeners_[i].dead) continue;
+    auto fn = frameListeners_[i].fn;
+    fn(t);
+  }
+  std::erase_if(frameListeners_, [](const FrameListener& l) { return l.dead; });
+  scenes.update(t);
+}
+
+void Runtime::reset() {
+  timers.cancelAll();
+  tweens.cancelAll();
+  frameListeners_.clear();
+  keyHandler_ = nullptr;
+  onSystemEvent = nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+// The running engine: its modules and the frame.
+//
+// One thread runs everything, in this order every frame: input (touches, keys,
+// application events); audio completions; due timers; transitions; per-frame
+// listeners; the scene manager's pending changes; then the platform draws.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/services/preferences.h"
+#include "engine/frame/scenes.h"
+#include "engine/services/system.h"
+#include "engine/frame/timers.h"
+#include "engine/display/touch.h"
+#include "engine/frame/tweens.h"
+
+namespace eng {
+
+struct KeyEvent {
+  std::string keyName;  // "back" for the hardware back key
+  std::string phase;    // "down" or "up"
+};
+using KeyHandler = std::function<bool(const KeyEvent&)>;
+
+struct InputEvent {
+  enum class Type { Touch, Key, App } type = Type::Touch;
+  Phase phase = Phase::Began;
+  float x = 0, y = 0;
+  int id = 0;
+  KeyEvent key;
+  std::string app;  // "applicationSuspend", "applicationResume", ...
+};
+
+class Runtime {
+ public:
+  Timers timers;
+  Tweens tweens;
+  SceneManager scenes;
+  System system;
+  Preferences preferences;
+  std::unique_ptr<Audio> audio;
+
+  // Per-frame listeners: called once per frame with the frame time in ms.
+  using FrameId = uint64_t;
+  FrameId addFrameListener(std::function<void(double nowMs)> fn, OwnerId owner = 0);
+  void removeFrameListener(FrameId id);
+  size_t frameListenerCount() const;
+
+  // The one installed key handler (the app's `onKeyEvent`). It answers whether it handled the key.
+  void setKeyHandler(KeyHandler h) { keyHandler_ = std::move(h); }
+  void clearKeyHandler() { keyHandler_ = nullptr; }
+  bool hasKeyHandler() const { return static_cast<bool>(keyHandler_); }
+
+  // Application events ("applicationSuspend", "applicationResume").
+  std::function<void(const std::string& type)> onSystemEvent;
+
+  Color background{0, 0, 0, 1};
+
+  // The clock's time: wall time in a real run, virtual time in a headless one (the trace's `t`).
+  double now() const { return now_; }
+  // The app's time, which timers, transitions, sounds and per-frame listeners run on: the
+  // clock's time less every while the app was suspended, so nothing it started runs on, or
+  // piles up, while the device has put it away.
+  double appTime() const { return now_ - suspendedFor_; }
+  bool suspended() const { return suspended_; }
+  uint64_t frameCount() const { return frames_; }
+
+  // Runs one frame at time `nowMs` with the input gathered since the last one (drawing excluded).
+  void frame(double nowMs, const std::vector<InputEvent>& input);
+
+  // Cancels every timer, transition and listener of a scene that has gone.
+  void forgetOwner(OwnerId owner);
+
+  // Forgets everything: scenes, timers, transitions, listeners (tests and shutdown).
+  void reset();
+
+ private:
+  void deliver(const InputEvent& e);
+  struct FrameListener {
+    FrameId id;
+    OwnerId owner;
+    std::function<void(double)> fn;
+    bool dead = false;
+  };
+  std::vector<FrameListener> frameListeners_;
+  FrameId nextFrameId_ = 1;
+  KeyHandler keyHandler_;
+  double now_ = 0, suspendedFor_ = 0;
+  bool suspended_ = false;
+  uint64_t frames_ = 0;
+};
+
+// The one runtime of the process.
+Runtime& runtime();
+
+}  // namespace eng

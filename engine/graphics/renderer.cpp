@@ -1,0 +1,624 @@
+#include "engine/graphics/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/graphics/images.h"
+#include "engine/graphics/text_engine.h"
+#include "engine/driver/trace.h"
+#include "engine/display/widgets.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Shape edges fade over a pixel centred on the true edge: smooth when slanted,
+// still crisp on a pixel boundary. (The software renderer snaps vertices to
+// whole pixels, so there such an edge shows half a pixel of the ramp.)
+constexpr float kFringe = 0.5f;        // half the width of that ramp, pixels
+constexpr float kArcTolerance = 0.2f;  // how far a curve's chords may stray from it, pixels
+constexpr float kMiterLimit = 4;       // outline corners sharper than this are blunted
+constexpr float kLineJoinLimit = 2;    // line joins whose miter would be longer get a round join
+constexpr uint64_t kKeepFrames = 300;  // textures not drawn for this many frames are released
+constexpr uint64_t kSweepEvery = 60;
+
+Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+Point operator*(Point a, float k) { return {a.x * k, a.y * k}; }
+float dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+float cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+float length(Point a) { return std::sqrt(dot(a, a)); }
+Point normalized(Point a) {
+  float l = length(a);
+  return l > 0 ? a * (1 / l) : Point{0, 0};
+}
+// The normal on the left of travel along d, on a screen whose y points down.
+Point leftNormal(Point d) { return normalized({d.y, -d.x}); }
+
+SDL_Color toColor(const Color& c, float alpha) {
+  auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+// How much a transform scales lengths (the geometric mean of its axes).
+float lengthScale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
+
+int arcSegments(float radiusPx, float angle) {
+  if (radiusPx <= kArcTolerance) return 1;
+  float step = 2 * std::acos(1 - kArcTolerance / radiusPx);
+  return std::clamp(static_cast<int>(std::ceil(angle / step)), 1, 256);
+}
+
+// Collects triangles that share a texture (or none) and sends them to SDL in one call.
+class Batch {
+ public:
+  explicit Batch(SDL_Renderer* r) : sdl_(r) {}
+  void use(SDL_Texture* t) {
+    if (t != texture_) flush();
+    texture_ = t;
+  }
+  int vertex(Point p, SDL_Color c, float u = 0, float v = 0) {
+    vertices_.push_back({{p.x, p.y}, c, {u, v}});
+    return static_cast<int>(vertices_.size()) - 1;
+  }
+  void triangle(int a, int b, int c) {
+    // Degenerate triangles draw nothing, and the software renderer's search
+    // for rectangles among triangle pairs can mistake them for part of one.
+    Point pa = at(a), pb = at(b), pc = at(c);
+    if (cross(pb - pa, pc - pa) == 0) return;
+    indices_.insert(indices_.end(), {a, b, c});
+  }
+  int next() const { return static_cast<int>(vertices_.size()); }
+  Point at(int i) const { return {vertices_[i].position.x, vertices_[i].position.y}; }
+  void flush() {
+    if (!indices_.empty())
+      SDL_RenderGeometry(sdl_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                         static_cast<int>(indices_.size()));
+    vertices_.clear();  // keeps capacity: no allocation from frame to frame
+    indices_.clear();
+  }
+
+ private:
+  SDL_Renderer* sdl_;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+// A point of a path with the direction its offset curves move along: the unit
+// normal on a straight stretch, the (longer) miter at a corner.
+struct Section {
+  Point p, n;
+};
+
+// One offset curve of a ribbon: its distance from the path and its opacity.
+struct Band {
+  float offset, alpha;
+};
+
+// Quads between neighbouring sections, one strip per pair of neighbouring
+// bands. Strokes, edge fringes and round joins are all ribbons.
+void ribbon(Batch& batch, const std::vector<Section>& s, bool closed, std::initializer_list<Band> bands, SDL_Color c) {
+  size_t n = s.size(), k = bands.size();
+  if (n < 2) return;
+  int first = batch.next();
+  for (const Section& sec : s)
+    for (const Band& b : bands)
+      batch.vertex(sec.p + sec.n * b.offset, {c.r, c.g, c.b, static_cast<Uint8>(std::lround(c.a * b.alpha))});
+  size_t pairs = closed ? n : n - 1;
+  for (size_t i = 0; i < pairs; ++i) {
+    int a = first + static_cast<int>(i * k), b = first + static_cast<int>(((i + 1) % n) * k);
+    for (size_t j = 0; j + 1 < k; ++j) {
+      int jj = static_cast<int>(j);
+      batch.triangle(a + jj, a + jj + 1, b + jj + 1);
+      batch.triangle(a + jj, b + jj + 1, b + jj);
+    }
+  }
+}
+
+// Drops points that repeat their predecessor (and, closed, the one closing the loop).
+void dropRepeats(std::vector<Point>& pts, bool closed) {
+  auto same = [](Point a, Point b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; };
+  size_t out = 0;
+  for (size_t i = 0; i < pts.size(); ++i)
+    if (out == 0 || !same(pts[out - 1], pts[i])) pts[out++] = pts[i];
+  pts.resize(out);
+  if (closed)
+    while (pts.size() > 1 && same(pts.front(), pts.back())) pts.pop_back();
+}
+
+// Twice the signed area: positive when the path runs clockwise on screen.
+float signedArea2(const std::vector<Point>& pts) {
+  float a = 0;
+  for (size_t i = 0, n = pts.size(); i < n; ++i) a += cross(pts[i], pts[(i + 1) % n]);
+  return a;
+}
+
+// The sections of a closed outline, their normals pointing out of the shape.
+void outlineSections(const std::vector<Point>& pts, std::vector<Section>& out) {
+  out.clear();
+  size_t n = pts.size();
+  float side = signedArea2(pts) > 0 ? 1.0f : -1.0f;
+  for (size_t i = 0; i < n; ++i) {
+    Point prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
+    Point n0 = leftNormal(cur - prev) * side, n1 = leftNormal(next - cur) * side;
+    Point m = normalized(n0 + n1);
+    float c = dot(m, n1);
+    if (c <= 1 / kMiterLimit) m = m * kMiterLimit;
+    else m = m * (1 / c);
+    if (length(m) == 0) m = n1;
+    out.push_back({cur, m});
+  }
+}
+
+void fillConvex(Batch& batch, const std::vector<Point>& pts, SDL_Color c) {
+  int first = batch.next();
+  for (Point p : pts) batch.vertex(p, c);
+  for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) batch.triangle(first, first + i, first + i + 1);
+}
+
+bool isConvex(const std::vector<Point>& pts) {
+  float sign = 0;
+  for (size_t i = 0, n = pts.size(); i < n; ++i) {
+    float c = cross(pts[(i + 1) % n] - pts[i], pts[(i + 2) % n] - pts[(i + 1) % n]);
+    if (std::fabs(c) < 1e-6f) continue;
+    if (sign == 0) sign = c;
+    else if ((c > 0) != (sign > 0)) return false;
+  }
+  return true;
+}
+
+// Ear clipping, for polygons that are not convex.
+void fillPolygon(Batch& batch, const std::vector<Point>& pts, SDL_Color c, std::vector<int>& left) {
+  if (isConvex(pts)) return fillConvex(batch, pts, c);
+  int first = batch.next();
+  for (Point p : pts) batch.vertex(p, c);
+  float side = signedArea2(pts) > 0 ? 1.0f : -1.0f;
+  left.clear();
+  for (int i = 0; i < static_cast<int>(pts.size()); ++i) left.push_back(i);
+  auto inside = [&](Point p, Point a, Point b, Point q) {
+    return cross(b - a, p - a) * side >= 0 && cross(q - b, p - b) * side >= 0 && cross(a - q, p - q) * side >= 0;
+  };
+  size_t guard = 0;
+  while (left.size() > 3 && guard++ < pts.size() * pts.size()) {
+    size_t n = left.size();
+    bool clipped = false;
+    for (size_t i = 0; i < n; ++i) {
+      int ia = left[(i + n - 1) % n], ib = left[i], ic = left[(i + 1) % n];
+      Point a = pts[ia], b = pts[ib], q = pts[ic];
+      if (cross(b - a, q - b) * side <= 0) continue;  // a reflex corner is no ear
+      bool empty = true;
+      for (int j : left)
+        if (j != ia && j != ib && j != ic && inside(pts[j], a, b, q)) {
+          empty = false;
+          break;
+        }
+      if (!empty) continue;
+      batch.triangle(first + ia, first + ib, first + ic);
+      left.erase(left.begin() + static_cast<long>(i));
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;  // self-intersecting: fan what is left
+  }
+  for (size_t i = 1; i + 1 < left.size(); ++i) batch.triangle(first + left[0], first + left[i], first + left[i + 1]);
+}
+
+// Bands of a stroke of half-width h, with a fringe on each side. A stroke
+// thinner than a pixel is drawn a pixel wide and fainter instead.
+struct StrokeStyle {
+  float h;
+  SDL_Color c;
+};
+StrokeStyle strokeStyle(float halfWidth, SDL_Color c) {
+  if (halfWidth >= 0.5f) return {halfWidth, c};
+  c.a = static_cast<Uint8>(std::lround(c.a * halfWidth * 2));
+  return {0.5f, c};
+}
+
+void strokeRibbon(Batch& batch, const std::vector<Section>& s, bool closed, StrokeStyle st) {
+  float h = st.h;
+  ribbon(batch, s, closed, {{-h - kFringe, 0}, {-h + kFringe, 1}, {h - kFringe, 1}, {h + kFringe, 0}}, st.c);
+}
+
+// An open polyline: mitred at gentle corners, broken with a round join at sharp ones.
+void strokeLine(Batch& batch, const std::vector<Point>& pts, StrokeStyle st, std::vector<Section>& run,
+                std::vector<Section>& fan) {
+  size_t n = pts.size();
+  if (n < 2) return;
+  run.clear();
+  run.push_back({pts[0], leftNormal(pts[1] - pts[0])});
+  for (size_t i = 1; i + 1 < n; ++i) {
+    Point d0 = pts[i] - pts[i - 1], d1 = pts[i + 1] - pts[i];
+    Point n0 = leftNormal(d0), n1 = leftNormal(d1);
+    Point m = normalized(n0 + n1);
+    float c = dot(m, n1);
+    if (length(m) > 0 && c >= 1 / kLineJoinLimit) {
+      run.push_back({pts[i], m * (1 / c)});
+      continue;
+    }
+    run.push_back({pts[i], n0});
+    strokeRibbon(batch, run, false, st);
+    // The round join fills the wedge on the outside of the turn.
+    float side = cross(d0, d1) > 0 ? 1.0f : -1.0f;
+    Point from = n0 * side, to = n1 * side;
+    float angle = std::acos(std::clamp(dot(from, to), -1.0f, 1.0f));
+    int steps = arcSegments(st.h, angle);
+    float a0 = std::atan2(from.y, from.x), turn = cross(from, to) >= 0 ? angle : -angle;
+    fan.clear();
+    for (int k = 0; k <= steps; ++k) {
+      float t = a0 + turn * static_cast<float>(k) / static_cast<float>(steps);
+      fan.push_back({pts[i], {std::cos(t), std::sin(t)}});
+    }
+    ribbon(batch, fan, false, {{0, 1}, {st.h - kFringe, 1}, {st.h + kFringe, 0}}, st.c);
+    run.clear();
+    run.push_back({pts[i], n1});
+  }
+  run.push_back({pts[n - 1], leftNormal(pts[n - 1] - pts[n - 2])});
+  strokeRibbon(batch, run, false, st);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  struct PictureTexture {
+    PictureRef picture;
+    SDL_Texture* texture = nullptr;
+    uint64_t used = 0;
+  };
+  struct TextTexture {
+    std::string text, font;
+    float size = 0, wrap = 0, scale = 0;
+    TextAlign align = TextAlign::Left;
+    bool rendered = false;
+    SDL_Texture* texture = nullptr;
+    Bounds quad{};  // relative to the top-left of the text's box, points
+    uint64_t used = 0;
+  };
+
+  SDL_Renderer* sdl;
+  Images& images;
+  TextEngine& text;
+  Letterbox box;
+  Batch batch;
+  std::optional<SDL_Rect> clip;
+  uint64_t frame = 0;
+  std::unordered_map<const Picture*, PictureTexture> pictures;
+  std::unordered_map<const Text*, TextTexture> texts;
+  std::unordered_set<std::string> failed;
+  // Scratch space reused by every shape, so drawing does not allocate once warm.
+  std::vector<Point> path;
+  std::vector<Section> sections, fan;
+  std::vector<int> ears;
+
+  Impl(SDL_Renderer* r, Images& i, TextEngine& t) : sdl(r), images(i), text(t), batch(r) {}
+
+  ~Impl() {
+    for (auto& [k, p] : pictures)
+      if (p.texture) SDL_DestroyTexture(p.texture);
+    for (auto& [k, t] : texts)
+      if (t.texture) SDL_DestroyTexture(t.texture);
+  }
+
+  SDL_Texture* makeTexture(SDL_Surface* s, const std::string& what) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+    if (!t) {
+      if (failed.insert(what).second) trace().warn("cannot draw " + what + ": " + SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+  }
+
+  // ---- the walk
+
+  void node(const DisplayObject& o, const Affine& parent, float parentAlpha) {
+    if (!o.isVisible) return;
+    float alpha = parentAlpha * o.alpha;
+    if (alpha <= 0) return;
+    Affine m = parent * o.localTransform();
+    switch (o.kind()) {
+      case Kind::Group:
+      case Kind::Button:
+      case Kind::Skeleton:
+        if (auto* g = dynamic_cast<const Group*>(&o)) children(*g, m, alpha);
+        break;
+      case Kind::ScrollView:
+        if (auto* v = dynamic_cast<const ScrollView*>(&o)) scrollView(*v, m, alpha);
+        break;
+      case Kind::Image:
+        if (auto* i = dynamic_cast<const Image*>(&o)) image(*i, m, alpha);
+        break;
+      case Kind::Rect:
+        if (auto* r = dynamic_cast<const Rect*>(&o)) rect(*r, m, alpha);
+        break;
+      case Kind::RoundedRect:
+        if (auto* r = dynamic_cast<const RoundedRect*>(&o)) roundedRect(*r, m, alpha);
+        break;
+      case Kind::Circle:
+        if (auto* c = dynamic_cast<const Circle*>(&o)) circle(*c, m, alpha);
+        break;
+      case Kind::Polygon:
+        if (auto* p = dynamic_cast<const Polygon*>(&o)) polygon(*p, m, alpha);
+        break;
+      case Kind::Line:
+        if (auto* l = dynamic_cast<const Line*>(&o)) line(*l, m, alpha);
+        break;
+      case Kind::Text:
+        if (auto* t = dynamic_cast<const Text*>(&o)) textObject(*t, m, alpha);
+        break;
+    }
+  }
+
+  void children(const Group& g, const Affine& m, float alpha) {
+    for (const ObjectPtr& c : g.children()) node(*c, m, alpha);
+  }
+
+  // ---- one function per kind
+
+  void scrollView(const ScrollView& v, const Affine& m, float alpha) {
+    Bounds b = m.map(v.localBox());
+    int x0 = static_cast<int>(std::lround(b.xMin)), y0 = static_cast<int>(std::lround(b.yMin));
+    int x1 = static_cast<int>(std::lround(b.xMax)), y1 = static_cast<int>(std::lround(b.yMax));
+    if (clip) {
+      x0 = std::max(x0, clip->x), y0 = std::max(y0, clip->y);
+      x1 = std::min(x1, clip->x + clip->w), y1 = std::min(y1, clip->y + clip->h);
+    }
+    if (x1 <= x0 || y1 <= y0) return;  // nothing of it is visible
+    std::optional<SDL_Rect> outer = clip;
+    setClip(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    if (!v.hideBackground) {
+      Bounds box = v.localBox();
+      path.assign({{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}});
+      fillPath(m, v.backgroundColor, alpha);
+    }
+    children(v, m, alpha);
+    setClip(outer);
+  }
+
+  void image(const Image& img, const Affine& m, float alpha) {
+    PictureRef pic = images.get(img.file);
+    if (!pic->surface) return;  // the empty stand-in of a missing picture
+    auto& entry = pictures[pic.get()];
+    if (!entry.picture) {
+      entry.picture = pic;
+      entry.texture = makeTexture(pic->surface, "image " + pic->file);
+    }
+    entry.used = frame;
+    if (entry.texture) quad(entry.texture, m, img.localBox(), toColor(img.tint, alpha));
+  }
+
+  void textObject(const Text& t, const Affine& m, float alpha) {
+    if (t.text().empty()) return;
+    TextTexture& e = texts[&t];
+    // Keyed by the object but checked by content: a stale entry is either right or redone.
+    if (!e.rendered || e.text != t.text() || e.font != t.font || e.size != t.fontSize || e.wrap != t.wrapWidth ||
+        e.align != t.align || e.scale != box.scale) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      e = TextTexture{t.text(), t.font, t.fontSize, t.wrapWidth, box.scale, t.align};
+      e.rendered = true;  // even when nothing came of it, so it is not tried every frame
+      RenderedText r = text.render(t.font, t.fontSize, t.text(), t.wrapWidth, t.align, box.scale);
+      if (r.surface) {
+        e.texture = makeTexture(r.surface, "text in " + t.font);
+        e.quad = {r.x, r.y, r.x + static_cast<float>(r.surface->w) / r.pixelsPerPoint,
+                  r.y + static_cast<float>(r.surface->h) / r.pixelsPerPoint};
+        SDL_FreeSurface(r.surface);
+      }
+    }
+    e.used = frame;
+    if (!e.texture) return;
+    Bounds b = t.localBox();
+    quad(e.texture, m, {b.xMin + e.quad.xMin, b.yMin + e.quad.yMin, b.xMin + e.quad.xMax, b.yMin + e.quad.yMax},
+         toColor(t.fill, alpha));
+  }
+
+  void rect(const Rect& r, const Affine& m, float alpha) {
+    Bounds b = r.localBox();
+    path.assign({{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}});
+    shape(r, m, alpha, true);
+  }
+
+  void roundedRect(const RoundedRect& r, const Affine& m, float alpha) {
+    Bounds b = r.localBox();
+    float radius = std::clamp(r.cornerRadius, 0.0f, std::min(b.xMax - b.xMin, b.yMax - b.yMin) / 2);
+    if (radius <= 0) return rect(r, m, alpha);
+    int steps = arcSegments(radius * lengthScale(m), kPi / 2);
+    // Corner centres, clockwise from the top left, each with the angle its arc starts at.
+    const struct {
+      float cx, cy, start;
+    } corners[] = {{b.xMin + radius, b.yMin + radius, kPi},
+                   {b.xMax - radius, b.yMin + radius, 1.5f * kPi},
+                   {b.xMax - radius, b.yMax - radius, 0},
+                   {b.xMin + radius, b.yMax - radius, 0.5f * kPi}};
+    path.clear();
+    for (const auto& c : corners)
+      for (int k = 0; k <= steps; ++k) {
+        float t = c.start + (kPi / 2) * static_cast<float>(k) / static_cast<float>(steps);
+        path.push_back({c.cx + radius * std::cos(t), c.cy + radius * std::sin(t)});
+      }
+    shape(r, m, alpha, true);
+  }
+
+  void circle(const Circle& c, const Affine& m, float alpha) {
+    Bounds b = c.localBox();
+    float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+    int steps = std::max(8, arcSegments(c.radius * lengthScale(m), 2 * kPi));
+    path.clear();
+    for (int k = 0; k < steps; ++k) {
+      float t = 2 * kPi * static_cast<float>(k) / static_cast<float>(steps);
+      path.push_back({cx + c.radius * std::cos(t), cy + c.radius * std::sin(t)});
+    }
+    shape(c, m, alpha, true);
+  }
+
+  void polygon(const Polygon& p, const Affine& m, float alpha) {
+    Bounds v = Bounds::none();
+    for (Point q : p.vertices) v.add(q.x, q.y);
+    if (v.empty()) return;
+    // Vertices are centred on their own box; anchors then move the box.
+    Bounds own = p.localBox();
+    Point shift{own.xMin - v.xMin, own.yMin - v.yMin};
+    path.clear();
+    for (Point q : p.vertices) path.push_back(q + shift);
+    shape(p, m, alpha, false);
+  }
+
+  void line(const Line& l, const Affine& m, float alpha) {
+    if (l.strokeWidth <= 0 || l.points.empty()) return;
+    SDL_Color c = toColor(l.stroke, alpha);
+    if (c.a == 0) return;
+    path.clear();
+    // The line starts at its own x, y whether or not the points repeat that start.
+    if (l.points.front().x != 0 || l.points.front().y != 0) path.push_back(m.apply({0, 0}));
+    for (Point q : l.points) path.push_back(m.apply(q));
+    dropRepeats(path, false);
+    batch.use(nullptr);
+    strokeLine(batch, path, strokeStyle(l.strokeWidth * lengthScale(m) / 2, c), sections, fan);
+  }
+
+  // ---- shared geometry
+
+  // Fills and strokes the closed outline in `path` (own coordinates).
+  void shape(const Shape& s, const Affine& m, float alpha, bool convex) {
+    SDL_Color fc = toColor(s.fill, alpha), sc = toColor(s.stroke, alpha);
+    bool fill = s.hasFill && fc.a > 0, stroke = s.strokeWidth > 0 && sc.a > 0;
+    if (!(fill || stroke) || !toPixels(m)) return;
+    batch.use(nullptr);
+    if (fill) fillPixels(fc, convex);
+    if (stroke) strokeRibbon(batch, sections, true, strokeStyle(s.strokeWidth * lengthScale(m) / 2, sc));
+  }
+
+  void fillPath(const Affine& m, const Color& fill, float alpha) {
+    SDL_Color c = toColor(fill, alpha);
+    if (c.a == 0 || !toPixels(m)) return;
+    batch.use(nullptr);
+    fillPixels(c, true);
+  }
+
+  // The inside of the mapped path, less the inner half of the fringe, then the fringe.
+  void fillPixels(SDL_Color c, bool convex) {
+    for (size_t i = 0; i < path.size(); ++i) path[i] = sections[i].p + sections[i].n * -kFringe;
+    if (convex) fillConvex(batch, path, c);
+    else fillPolygon(batch, path, c, ears);
+    ribbon(batch, sections, true, {{-kFringe, 1}, {kFringe, 0}}, c);
+  }
+
+  // Maps `path` to pixels and works out its outline; false when nothing is left of it.
+  bool toPixels(const Affine& m) {
+    for (Point& p : path) p = m.apply(p);
+    dropRepeats(path, true);
+    if (path.size() < 3 || std::fabs(signedArea2(path)) < 1e-6f) return false;
+    outlineSections(path, sections);
+    return true;
+  }
+
+  void quad(SDL_Texture* texture, const Affine& m, const Bounds& b, SDL_Color c) {
+    if (b.empty() || c.a == 0) return;
+    batch.use(texture);
+    int i = batch.vertex(m.apply({b.xMin, b.yMin}), c, 0, 0);
+    batch.vertex(m.apply({b.xMax, b.yMin}), c, 1, 0);
+    batch.vertex(m.apply({b.xMax, b.yMax}), c, 1, 1);
+    batch.vertex(m.apply({b.xMin, b.yMax}), c, 0, 1);
+    batch.triangle(i, i + 1, i + 2);
+    batch.triangle(i, i + 2, i + 3);
+  }
+
+  void setClip(std::optional<SDL_Rect> r) {
+    batch.flush();  // what was queued belongs to the old clip
+    clip = r;
+    SDL_RenderSetClipRect(sdl, clip ? &*clip : nullptr);
+  }
+
+  // Releases the textures of what has not been drawn for a while.
+  void sweep() {
+    if (frame % kSweepEvery) return;
+    dropUnused(pictures);
+    dropUnused(texts);
+  }
+  template <class Map>
+  void dropUnused(Map& entries) {
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (it->second.used + kKeepFrames >= frame) {
+        ++it;
+        continue;
+      }
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = entries.erase(it);
+    }
+  }
+};
+
+Renderer::Renderer(SDL_Renderer* target) : Renderer(target, images(), textEngine()) {}
+
+Renderer::Renderer(SDL_Renderer* target, Images& images, TextEngine& text) {
+  // Pictures are drawn at many sizes; linear filtering keeps them smooth.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  impl_ = std::make_unique<Impl>(target, images, text);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::draw(const DisplayObject& stage) {
+  Impl& r = *impl_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r.sdl, &w, &h);
+  r.box = Letterbox::forScreen(w, h);
+  ++r.frame;
+  r.setClip(std::nullopt);
+  SDL_Color bg = toColor(background, 1);
+  SDL_SetRenderDrawColor(r.sdl, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(r.sdl);
+  SDL_SetRenderDrawBlendMode(r.sdl, SDL_BLENDMODE_BLEND);
+  r.node(stage, r.box.contentToScreen(), 1);
+  r.batch.flush();
+  SDL_RenderFlush(r.sdl);
+  r.sweep();
+}
+
+bool Renderer::saveFrame(const std::string& path) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(impl_->sdl, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  // RGB without alpha: a shot is what the screen shows, always opaque.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) == 0 &&
+            IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  if (!ok) trace().warn("cannot write shot: " + path);
+  return ok;
+}
+
+const Letterbox& Renderer::letterbox() const { return impl_->box; }
+SDL_Renderer* Renderer::target() const { return impl_->sdl; }
+
+// ---- OffscreenRenderer
+
+OffscreenRenderer::OffscreenRenderer(int width, int height) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  if (sdl_) renderer_ = std::make_unique<Renderer>(sdl_);
+  else trace().warn(std::string("cannot draw offscreen: ") + SDL_GetError());
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+  renderer_.reset();  // its textures belong to sdl_
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenRenderer::shot(const DisplayObject& stage, const std::string& path) {
+  if (!renderer_) return false;
+  renderer_->draw(stage);
+  return renderer_->saveFrame(path);
+}
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+// Draws the display list onto an SDL_Renderer. The same code draws into a
+// window (real runs) and into a software renderer on a surface (headless runs,
+// where `shot` draws a frame offscreen), so a shot is exactly what the window
+// shows. Everything goes through SDL_RenderGeometry: pictures and text as
+// textured quads, shapes as triangles, each with its full affine transform.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/display/display.h"
+#include "engine/graphics/letterbox.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace eng {
+
+class Images;
+class TextEngine;
+
+class Renderer {
+ public:
+  // Draws through `target`, which the caller keeps (and destroys after this).
+  explicit Renderer(SDL_Renderer* target);
+  Renderer(SDL_Renderer* target, Images& images, TextEngine& text);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  Color background{0, 0, 0, 1};
+
+  // Clears to the background and draws `stage` and everything in it, letter-boxed
+  // onto the target's output size. The caller presents the frame.
+  void draw(const DisplayObject& stage);
+  // Writes the frame drawn last as a PNG (for a window: before it is presented).
+  bool saveFrame(const std::string& path);
+  // The letterbox of the last frame.
+  const Letterbox& letterbox() const;
+  SDL_Renderer* target() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A software renderer on a surface of the screen's size: what a headless run
+// draws its shots with. It keeps its textures from one shot to the next.
+class OffscreenRenderer {
+ public:
+  OffscreenRenderer(int width, int height);
+  ~OffscreenRenderer();
+  OffscreenRenderer(const OffscreenRenderer&) = delete;
+  OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+  bool ok() const { return renderer_ != nullptr; }
+  Renderer& renderer() { return *renderer_; }
+  SDL_Surface* surface() const { return surface_; }
+  // Draws a frame of `stage` and writes it to `path`.
+  bool shot(const DisplayObject& stage, const std::string& path);
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace eng

@@ -1,0 +1,316 @@
+#include "engine/graphics/text_engine.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/services/resources.h"
+#include "engine/driver/trace.h"
+
+namespace eng {
+
+// One font file: its bytes (SDL_ttf and HarfBuzz both read them in place) and
+// HarfBuzz's unscaled font, whose advances are in font units.
+struct TextEngine::FontFile {
+  std::vector<uint8_t> bytes;
+  hb_blob_t* blob = nullptr;
+  hb_face_t* face = nullptr;
+  hb_font_t* font = nullptr;
+  float upem = 1000;
+  float ascender = 0, descender = 0, lineGap = 0;  // font units; descender below the baseline is negative
+
+  ~FontFile() {
+    if (font) hb_font_destroy(font);
+    if (face) hb_face_destroy(face);
+    if (blob) hb_blob_destroy(blob);
+  }
+};
+
+namespace {
+
+TextEngine*& installedEngine() {
+  static TextEngine* e = nullptr;
+  return e;
+}
+
+// Lines of a paragraph: runs between "\n".
+std::vector<std::string> paragraphs(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    out.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+std::vector<std::string> words(const std::string& paragraph) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < paragraph.size()) {
+    while (i < paragraph.size() && paragraph[i] == ' ') ++i;
+    size_t j = paragraph.find(' ', i);
+    if (j == std::string::npos) j = paragraph.size();
+    if (j > i) out.push_back(paragraph.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+void setScript(TTF_Font* f, const std::string& text) {
+  // "Zzzz" (unknown) lets HarfBuzz take the script from the text itself.
+  TTF_SetFontScriptName(f, hasBengali(text) ? "Beng" : "Zzzz");
+  TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+}
+
+}  // namespace
+
+bool hasBengali(const std::string& text) {
+  // U+0980..U+09FF is E0 A6 80 .. E0 A7 BF in UTF-8.
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]), d = static_cast<unsigned char>(text[i + 1]);
+    if (c == 0xE0 && (d == 0xA6 || d == 0xA7)) return true;
+  }
+  return false;
+}
+
+TextEngine::TextEngine() {
+  if (!TTF_WasInit()) TTF_Init();
+  buffer_ = hb_buffer_create();
+}
+
+TextEngine::~TextEngine() {
+  if (installedEngine() == this) {
+    setTextMeasure({});
+    installedEngine() = nullptr;
+  }
+  reset();
+  hb_buffer_destroy(buffer_);
+}
+
+void TextEngine::install() {
+  installedEngine() = this;
+  setTextMeasure([this](const std::string& font, float size, const std::string& text, float wrapWidth) {
+    return measure(font, size, text, wrapWidth);
+  });
+}
+
+void TextEngine::reset() {
+  // Fonts left open after SDL_ttf was shut down must not be closed again.
+  if (TTF_WasInit())
+    for (auto& [key, f] : sizes_) TTF_CloseFont(f);
+  sizes_.clear();
+  files_.clear();
+  table_.clear();
+  warned_.clear();
+  tableLoaded_ = tableMissing_ = false;
+}
+
+void TextEngine::loadTable() {
+  tableLoaded_ = true;
+  auto text = resources().readText(kFontTable);
+  nlohmann::json j;
+  if (text) j = nlohmann::json::parse(*text, nullptr, false);
+  if (!text || !j.is_object()) {
+    trace().warn(std::string("missing font table: ") + kFontTable);
+    tableMissing_ = true;
+    return;
+  }
+  for (auto& [name, path] : j.items())
+    if (path.is_string()) table_[name] = path.get<std::string>();
+}
+
+TextEngine::FontFile* TextEngine::loadFile(const std::string& path, const std::string& name) {
+  auto it = files_.find(path);
+  if (it != files_.end()) return it->second.get();
+  auto f = std::make_unique<FontFile>();
+  if (auto bytes = resources().read(path)) f->bytes = std::move(*bytes);
+  if (!f->bytes.empty()) {
+    f->blob = hb_blob_create(reinterpret_cast<const char*>(f->bytes.data()), static_cast<unsigned>(f->bytes.size()),
+                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    f->face = hb_face_create(f->blob, 0);
+    f->font = hb_font_create(f->face);
+    f->upem = static_cast<float>(hb_face_get_upem(f->face));
+    hb_font_extents_t ext{};
+    hb_font_get_h_extents(f->font, &ext);
+    f->ascender = static_cast<float>(ext.ascender);
+    f->descender = static_cast<float>(ext.descender);
+    f->lineGap = static_cast<float>(ext.line_gap);
+  }
+  // An unreadable file, or one HarfBuzz finds no glyphs in, is no font.
+  if (f->bytes.empty() || hb_face_get_glyph_count(f->face) == 0 || f->ascender - f->descender <= 0) {
+    trace().warn("missing font: " + name + " (" + path + ")");
+    f.reset();
+  }
+  return files_.emplace(path, std::move(f)).first->second.get();
+}
+
+TextEngine::FontFile* TextEngine::resolve(const std::string& name) {
+  if (!tableLoaded_) loadTable();
+  if (tableMissing_) return nullptr;  // warned once already; every font is missing
+  auto it = table_.find(name);
+  if (it == table_.end()) {
+    if (warned_.insert(name).second) trace().warn("unknown font: " + name);
+    if (name == kSystemFont) return nullptr;
+    return resolve(kSystemFont);
+  }
+  FontFile* f = loadFile(it->second, name);
+  if (!f && name != kSystemFont) return resolve(kSystemFont);
+  return f;
+}
+
+float TextEngine::advance(FontFile& f, float size, const std::string& text) {
+  if (text.empty()) return 0;
+  hb_buffer_clear_contents(buffer_);
+  hb_buffer_add_utf8(buffer_, text.data(), static_cast<int>(text.size()), 0, -1);
+  hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+  if (hasBengali(text)) hb_buffer_set_script(buffer_, HB_SCRIPT_BENGALI);
+  hb_buffer_guess_segment_properties(buffer_);
+  hb_shape(f.font, buffer_, nullptr, 0);
+  unsigned n = 0;
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &n);
+  long sum = 0;
+  for (unsigned i = 0; i < n; ++i) sum += pos[i].x_advance;
+  return static_cast<float>(sum) * size / f.upem;
+}
+
+TextLayout TextEngine::layout(const std::string& font, float size, const std::string& text, float wrapWidth) {
+  TextLayout out;
+  FontFile* f = resolve(font);
+  if (!f || size <= 0) {
+    // No font at all: a rough box so layouts stay sane; nothing is drawn.
+    out.ascent = size * 0.9f;
+    out.lineSkip = out.height = size * 1.2f;
+    return out;
+  }
+  float k = size / f->upem;
+  out.ascent = f->ascender * k;
+  float lineHeight = (f->ascender - f->descender) * k;
+  out.lineSkip = lineHeight + f->lineGap * k;
+  for (const std::string& para : paragraphs(text)) {
+    if (wrapWidth <= 0) {
+      out.lines.push_back({para, advance(*f, size, para)});
+      continue;
+    }
+    TextLayout::Line line;
+    for (const std::string& w : words(para)) {
+      std::string candidate = line.text.empty() ? w : line.text + " " + w;
+      float width = advance(*f, size, candidate);
+      if (!line.text.empty() && width > wrapWidth) {
+        out.lines.push_back(std::move(line));
+        line = {w, advance(*f, size, w)};
+      } else {
+        line = {std::move(candidate), width};
+      }
+    }
+    out.lines.push_back(std::move(line));
+  }
+  for (auto& l : out.lines) out.width = std::max(out.width, l.width);
+  out.height = static_cast<float>(out.lines.size() - 1) * out.lineSkip + lineHeight;
+  return out;
+}
+
+Point TextEngine::measure(const std::string& font, float size, const std::string& text, float wrapWidth) {
+  TextLayout l = layout(font, size, text, wrapWidth);
+  return {l.width, l.height};
+}
+
+TTF_Font* TextEngine::sized(FontFile& f, int pixels) {
+  auto key = std::make_pair(&f, pixels);
+  auto it = sizes_.find(key);
+  if (it != sizes_.end()) return it->second;
+  SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
+  // Subpixel positions keep the rendered line as wide as the measured one.
+  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+  sizes_[key] = font;  // a failure is remembered too, so it is not retried every frame
+  return font;
+}
+
+RenderedText TextEngine::render(const std::string& font, float size, const std::string& text, float wrapWidth,
+                                TextAlign align, float pixelScale) {
+  RenderedText out;
+  FontFile* f = resolve(font);
+  if (!f || size <= 0 || pixelScale <= 0) return out;
+  TextLayout l = layout(font, size, text, wrapWidth);
+  int pixels = std::max(1, static_cast<int>(std::lround(size * pixelScale)));
+  TTF_Font* ttf = sized(*f, pixels);
+  if (!ttf) return out;
+  float ppp = static_cast<float>(pixels) / size;
+  float boxWidth = wrapWidth > 0 ? wrapWidth : l.width;
+
+  // Each line rendered on its own, placed by its baseline; then all of them
+  // merged into one white surface whose alpha is the union of their coverage.
+  struct Placed {
+    SDL_Surface* s;
+    int x, y;
+  };
+  std::vector<Placed> placed;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (size_t i = 0; i < l.lines.size(); ++i) {
+    const auto& line = l.lines[i];
+    if (line.text.empty()) continue;
+    setScript(ttf, line.text);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) continue;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(s);
+      if (!(s = c)) continue;
+    }
+    float slack = boxWidth - line.width;
+    float ax = align == TextAlign::Left ? 0 : align == TextAlign::Center ? slack / 2 : slack;
+    float baseline = static_cast<float>(i) * l.lineSkip + l.ascent;
+    Placed p{s, static_cast<int>(std::lround(ax * ppp)),
+             static_cast<int>(std::lround(baseline * ppp)) - TTF_FontAscent(ttf)};
+    if (placed.empty()) x0 = p.x, y0 = p.y, x1 = p.x + s->w, y1 = p.y + s->h;
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x + s->w), y1 = std::max(y1, p.y + s->h);
+    placed.push_back(p);
+  }
+  if (placed.empty()) return out;
+
+  SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0, y1 - y0, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (all) {
+    // White even where transparent, so filtering never darkens the edges.
+    SDL_FillRect(all, nullptr, 0x00FFFFFF);
+    for (const Placed& p : placed) {
+      for (int y = 0; y < p.s->h; ++y) {
+        auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p.s->pixels) + y * p.s->pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(all->pixels) + (p.y - y0 + y) * all->pitch) +
+                    (p.x - x0);
+        for (int x = 0; x < p.s->w; ++x) dst[x] = std::max(dst[x] >> 24, src[x] >> 24) << 24 | 0x00FFFFFF;
+      }
+    }
+    out.surface = all;
+    out.x = static_cast<float>(x0) / ppp;
+    out.y = static_cast<float>(y0) / ppp;
+    out.pixelsPerPoint = ppp;
+  }
+  for (const Placed& p : placed) SDL_FreeSurface(p.s);
+  return out;
+}
+
+TextEngine& textEngine() {
+  static TextEngine* engine = [] {
+    auto* e = new TextEngine();  // lives for the whole run: fonts stay valid until exit
+    e->install();
+    return e;
+  }();
+  return *engine;
+}
+
+namespace {
+// Installed before main: a Text measured before anything draws already gets
+// real font metrics, not the display list's rough estimate.
+[[maybe_unused]] const bool kInstalledAtStart = (textEngine(), true);
+}  // namespace
+
+}  // namespace eng

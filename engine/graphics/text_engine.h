@@ -1,0 +1,92 @@
+// Fonts and text: fonts by name through the font table "fonts/fonts.json",
+// measured with HarfBuzz (so layouts agree with hb-shape to the point) and
+// rendered with SDL_ttf at the screen's pixel scale so text stays sharp.
+// Bengali is shaped: conjuncts and vowel signs come out as the font means them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/display/display.h"
+
+struct SDL_Surface;
+struct _TTF_Font;
+struct hb_buffer_t;
+
+namespace eng {
+
+// A text broken into lines, in points.
+struct TextLayout {
+  struct Line {
+    std::string text;
+    float width = 0;  // advance width
+  };
+  std::vector<Line> lines;
+  float width = 0;     // the widest line
+  float height = 0;    // first line's top to last line's bottom
+  float ascent = 0;    // top of a line to its baseline
+  float lineSkip = 0;  // baseline to baseline
+};
+
+// Text rendered white on transparent (colour it when drawing). Its top-left
+// corner lies at (x, y) points from the top-left of the text's box.
+struct RenderedText {
+  SDL_Surface* surface = nullptr;  // ARGB8888, owned by the caller; null when there is nothing to draw
+  float x = 0, y = 0;
+  float pixelsPerPoint = 1;
+};
+
+class TextEngine {
+ public:
+  static constexpr const char* kFontTable = "fonts/fonts.json";
+  static constexpr const char* kSystemFont = "native.systemFont";
+
+  TextEngine();
+  ~TextEngine();
+  TextEngine(const TextEngine&) = delete;
+  TextEngine& operator=(const TextEngine&) = delete;
+
+  // Makes Text objects measure themselves through this engine.
+  void install();
+  // Forgets the font table and every font, so the next use reads them again.
+  void reset();
+
+  // One line when wrapWidth is 0, else broken at spaces to fit wrapWidth points
+  // (a word wider than that gets a line of its own). "\n" always breaks.
+  TextLayout layout(const std::string& font, float size, const std::string& text, float wrapWidth);
+  Point measure(const std::string& font, float size, const std::string& text, float wrapWidth);
+  // The laid-out text at `pixelScale` pixels per point, each line aligned in a
+  // box as wide as wrapWidth (or the text itself when 0).
+  RenderedText render(const std::string& font, float size, const std::string& text, float wrapWidth,
+                      TextAlign align, float pixelScale);
+
+ private:
+  struct FontFile;
+  FontFile* resolve(const std::string& name);
+  FontFile* loadFile(const std::string& path, const std::string& name);
+  void loadTable();
+  float advance(FontFile& f, float size, const std::string& text);
+  _TTF_Font* sized(FontFile& f, int pixels);
+
+  bool tableLoaded_ = false, tableMissing_ = false;
+  std::map<std::string, std::string> table_;  // font name -> resource path
+  std::unordered_map<std::string, std::unique_ptr<FontFile>> files_;  // by path; null when unusable
+  std::map<std::pair<FontFile*, int>, _TTF_Font*> sizes_;
+  std::unordered_set<std::string> warned_;
+  hb_buffer_t* buffer_ = nullptr;  // reused by every measurement
+};
+
+// The engine's one text engine, installed as the text measure at start-up. It reads
+// the font table on first use, so set the resource folder before measuring (or
+// call reset() after changing it).
+TextEngine& textEngine();
+
+// Whether the text holds Bengali letters (they need the "Beng" script to shape).
+bool hasBengali(const std::string& text);
+
+}  // namespace eng

@@ -1,0 +1,386 @@
+#include "engine/services/analytics.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "engine/driver/trace.h"
+
+namespace eng {
+
+namespace {
+
+// The kinds of item and their fields, in the order they are traced and stored.
+const std::vector<std::vector<std::string>> kKinds = {{"screen"}, {"category", "action", "label"}};
+
+// Item field -> Matomo tracking parameter.
+struct Param {
+  const char* field;
+  const char* name;
+};
+constexpr Param kParams[] = {{"screen", "action_name"}, {"category", "e_c"}, {"action", "e_a"}, {"label", "e_n"}};
+
+// A queue file bigger than this is not ours: treated as broken rather than read.
+constexpr std::uintmax_t kMaxQueueFileBytes = 8u << 20;
+
+std::string dumpLine(const nlohmann::ordered_json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool isItem(const nlohmann::ordered_json& j) {
+  if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || j["id"].get_ref<const std::string&>().empty())
+    return false;
+  for (const auto& fields : kKinds) {
+    if (j.size() != fields.size() + 1) continue;
+    bool all = std::all_of(fields.begin(), fields.end(),
+                           [&](const std::string& f) { return j.contains(f) && j[f].is_string(); });
+    if (all) return true;
+  }
+  return false;
+}
+
+bool isVisitorId(const std::string& s) {
+  return s.size() == 16 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+std::string hex16(std::mt19937_64& rng) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
+  return buf;
+}
+
+// Writes `text` to a temporary file and renames it over `file`, so a reader
+// sees either the old file or the new one, never half of one.
+bool writeAtomically(const std::string& file, const std::string& text) {
+  std::string tmp = file + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), file.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Only http and https collectors; anything else (or no parsable URL) is refused.
+bool isHttpUrl(const std::string& url) {
+  CURLU* u = curl_url();
+  if (!u) return false;
+  bool ok = false;
+  char* scheme = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
+    std::string s = scheme;
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    ok = s == "http" || s == "https";
+  }
+  curl_free(scheme);
+  curl_url_cleanup(u);
+  return ok;
+}
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t discardBody(char*, size_t size, size_t n, void*) { return size * n; }
+
+// Nonzero aborts the transfer: lets shutdown() end a request that hangs.
+int abortOnStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+// One libcurl easy handle, used by the worker thread alone.
+class Sender {
+ public:
+  Sender(const AnalyticsSettings& s, std::atomic<bool>& stop) : s_(s) {
+    curl_ = curl_easy_init();
+    if (!curl_) return;
+    headers_ = curl_slist_append(headers_, "Content-Type: application/json");
+    headers_ = curl_slist_append(headers_, "Expect:");  // no 100-continue round trip
+    curl_easy_setopt(curl_, CURLOPT_URL, s.collectorUrl.c_str());
+    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+    curl_easy_setopt(curl_, CURLOPT_USERAGENT, s.appName.c_str());
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+#endif
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeout.count()));
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(s.requestTimeout.count()));
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, discardBody);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, abortOnStop);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &stop);
+  }
+  ~Sender() {
+    curl_slist_free_all(headers_);
+    if (curl_) curl_easy_cleanup(curl_);
+  }
+  Sender(const Sender&) = delete;
+  Sender& operator=(const Sender&) = delete;
+
+  bool usable() const { return curl_ != nullptr; }
+
+  std::string escape(const std::string& s) const {
+    char* e = curl_easy_escape(curl_, s.data(), static_cast<int>(s.size()));
+    std::string out = e ? e : "";
+    curl_free(e);
+    return out;
+  }
+
+  // One Matomo tracking request, as a query string.
+  std::string request(const nlohmann::ordered_json& item, const std::string& visitorId) const {
+    std::string q = "?idsite=" + escape(s_.trackingId) + "&rec=1&apiv=1&_id=" + visitorId;
+    // The item's own id: stable across resends, so a collector can drop a repeat.
+    q += "&rand=" + escape(item["id"].get<std::string>());
+    for (const Param& p : kParams)
+      if (item.contains(p.field)) q += std::string("&") + p.name + "=" + escape(item[p.field].get<std::string>());
+    std::string page = item.contains("screen") ? escape(item["screen"].get<std::string>()) : "";
+    q += "&url=" + escape("app://" + s_.packageId + "/" + page);
+    q += "&ua=" + escape(s_.appName);
+    return q;
+  }
+
+  // POSTs the body; true on a 2xx answer. `error` says why not.
+  bool post(const std::string& body, std::string& error) {
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    CURLcode rc = curl_easy_perform(curl_);
+    if (rc != CURLE_OK) {
+      error = curl_easy_strerror(rc);
+      return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+      error = "HTTP " + std::to_string(status);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  const AnalyticsSettings& s_;
+  CURL* curl_ = nullptr;
+  curl_slist* headers_ = nullptr;
+};
+
+}  // namespace
+
+void Analytics::init(AnalyticsSettings settings) {
+  shutdown();
+  initCurlOnce();
+  settings_ = std::move(settings);
+  settings_.maxQueued = std::max<std::size_t>(settings_.maxQueued, 1);
+  settings_.batchSize = std::max<std::size_t>(settings_.batchSize, 1);
+  std::random_device rd;
+  rng_.seed((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
+
+  canSend_ = isHttpUrl(settings_.collectorUrl);
+  if (!settings_.collectorUrl.empty() && !canSend_)
+    trace().warn("analytics collector URL is not http or https; nothing will be sent");
+
+  {
+    std::lock_guard lk(mutex_);
+    items_.clear();
+    fileLines_ = 0;
+    needsRewrite_ = false;
+    appendWarned_ = false;
+    retryAt_ = {};
+    retryDelay_ = std::chrono::milliseconds(0);
+    loadQueue();
+  }
+  loadVisitorId();
+  log(std::string("started (") + (settings_.live ? "live" : "test") + "), " + std::to_string(items_.size()) +
+      " items queued");
+
+  ready_ = true;
+  stop_ = false;
+  worker_ = std::thread([this] { run(); });
+}
+
+void Analytics::shutdown() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lk(mutex_);  // under the lock, so the worker cannot miss the wake-up
+    stop_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+void Analytics::screen(const std::string& name) {
+  trace().event("analytics", {{"screen", name}});
+  enqueue({{"screen", name}});
+}
+
+void Analytics::event(const std::string& category, const std::string& action, const std::string& label) {
+  trace().event("analytics", {{"category", category}, {"action", action}, {"label", label}});
+  enqueue({{"category", category}, {"action", action}, {"label", label}});
+}
+
+std::size_t Analytics::queued() const {
+  std::lock_guard lk(mutex_);
+  return items_.size();
+}
+
+std::string Analytics::path(const char* fileName) const {
+  return (std::filesystem::path(settings_.documentsDir) / fileName).string();
+}
+
+void Analytics::log(const std::string& msg) const {
+  if (settings_.debug) std::fprintf(stderr, "analytics: %s\n", msg.c_str());
+}
+
+void Analytics::enqueue(Item fields) {
+  if (!ready_) return;
+  Item item = {{"id", hex16(rng_)}};
+  for (auto& [k, v] : fields.items()) item[k] = v;
+  std::string line = dumpLine(item) + "\n";
+  {
+    std::lock_guard lk(mutex_);
+    items_.push_back(std::move(item));
+    while (items_.size() > settings_.maxQueued) items_.pop_front();
+    // Dropped items stay in the file until the worker compacts it; the slack
+    // keeps that rewrite off the frame thread and rare.
+    if (++fileLines_ > 2 * settings_.maxQueued) needsRewrite_ = true;
+    std::FILE* f = std::fopen(path(queueFileName).c_str(), "ab");
+    bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok && !appendWarned_) {
+      appendWarned_ = true;
+      trace().warn("could not write the analytics queue; items are kept for this run only");
+    }
+  }
+  wake_.notify_all();
+}
+
+void Analytics::loadQueue() {
+  std::string file = path(queueFileName);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;  // nothing queued yet
+  auto size = std::filesystem::file_size(file, ec);
+  std::ifstream in(file, std::ios::binary);
+  if (ec || size > kMaxQueueFileBytes || !in) {
+    trace().warn("analytics queue is unreadable; starting with an empty queue");
+    needsRewrite_ = true;
+    return;
+  }
+  std::size_t broken = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    ++fileLines_;
+    auto j = nlohmann::ordered_json::parse(line, nullptr, false);
+    if (!j.is_discarded() && isItem(j))
+      items_.push_back(std::move(j));
+    else
+      ++broken;
+  }
+  // A broken line (a torn last append, a foreign file) loses that line only.
+  if (broken) {
+    trace().warn("analytics queue had " + std::to_string(broken) + " unreadable lines; they are dropped");
+    needsRewrite_ = true;
+  }
+  while (items_.size() > settings_.maxQueued) {
+    items_.pop_front();
+    needsRewrite_ = true;
+  }
+}
+
+void Analytics::loadVisitorId() {
+  std::string file = path(visitorFileName);
+  std::ifstream in(file, std::ios::binary);
+  if (in) {
+    std::string id;
+    std::getline(in, id);
+    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+    if (isVisitorId(id)) {
+      visitorId_ = id;
+      return;
+    }
+    trace().warn("analytics visitor id is unreadable; making a new one");
+  }
+  visitorId_ = hex16(rng_);
+  if (!writeAtomically(file, visitorId_ + "\n"))
+    trace().warn("could not store the analytics visitor id");
+}
+
+bool Analytics::rewriteQueue() {
+  std::string text;
+  for (const Item& item : items_) text += dumpLine(item) + "\n";
+  needsRewrite_ = false;
+  if (!writeAtomically(path(queueFileName), text)) {
+    // The worker may not trace (the trace belongs to the frame thread).
+    std::fprintf(stderr, "analytics: could not rewrite the queue file\n");
+    return false;
+  }
+  fileLines_ = items_.size();
+  return true;
+}
+
+void Analytics::run() {
+  Sender sender(settings_, stop_);
+  if (!sender.usable()) log("no HTTP client; items stay queued");
+  std::unique_lock lk(mutex_);
+  while (!stop_) {
+    if (needsRewrite_) rewriteQueue();
+    if (!canSend_ || !sender.usable() || items_.empty()) {
+      wake_.wait(lk);
+      continue;
+    }
+    if (Clock::now() < retryAt_) {
+      wake_.wait_until(lk, retryAt_);
+      continue;
+    }
+    std::size_t n = std::min(settings_.batchSize, items_.size());
+    std::vector<Item> batch(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(n));
+    lk.unlock();
+
+    nlohmann::ordered_json requests = nlohmann::ordered_json::array();
+    std::set<std::string> ids;
+    for (const Item& item : batch) {
+      requests.push_back(sender.request(item, visitorId_));
+      ids.insert(item["id"].get<std::string>());
+    }
+    std::string body = dumpLine({{"requests", requests}});
+    std::string error;
+    bool ok = sender.post(body, error);
+
+    lk.lock();
+    if (ok) {
+      // By id, not by count: the bound may have dropped some of them meanwhile.
+      items_.erase(std::remove_if(items_.begin(), items_.end(),
+                                  [&](const Item& i) { return ids.count(i["id"].get<std::string>()) > 0; }),
+                   items_.end());
+      rewriteQueue();
+      retryDelay_ = std::chrono::milliseconds(0);
+      log("sent " + std::to_string(n) + " items");
+    } else {
+      retryDelay_ = retryDelay_.count() == 0 ? settings_.retryFirst : std::min(2 * retryDelay_, settings_.retryMax);
+      retryAt_ = Clock::now() + retryDelay_;
+      log("send failed (" + error + "); retrying in " + std::to_string(retryDelay_.count()) + " ms");
+    }
+  }
+  if (needsRewrite_) rewriteQueue();
+}
+
+}  // namespace eng

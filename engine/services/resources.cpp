@@ -1,0 +1,45 @@
+#include "engine/services/resources.h"
+
+#include <SDL.h>
+
+namespace eng {
+
+Resources& resources() {
+  static Resources r;
+  return r;
+}
+
+void Resources::setRoot(std::string root) {
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  root_ = root.empty() ? "." : std::move(root);
+}
+
+std::string Resources::path(const std::string& rel) const { return root_ + "/" + rel; }
+
+bool Resources::exists(const std::string& rel) const {
+  SDL_RWops* rw = SDL_RWFromFile(path(rel).c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> Resources::read(const std::string& rel) const {
+  SDL_RWops* rw = SDL_RWFromFile(path(rel).c_str(), "rb");
+  if (!rw) return std::nullopt;
+  std::vector<uint8_t> data;
+  Sint64 size = SDL_RWsize(rw);
+  if (size > 0) data.reserve(static_cast<size_t>(size));
+  uint8_t buf[16384];
+  size_t n;
+  while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  SDL_RWclose(rw);
+  return data;
+}
+
+std::optional<std::string> Resources::readText(const std::string& rel) const {
+  auto bytes = read(rel);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace eng
