@@ -24,6 +24,7 @@ std::string findAssets() {
 int main(int argc, char** argv) {
   eng::AppHooks hooks;
   hooks.appName = "Tarimbo Shapes";
+  hooks.organization = "Tarimbo";
   hooks.defaultAssets = findAssets();
   hooks.start = [] { tarimbo::startApp(); };
   hooks.state = [] { return tarimbo::dumpState(); };

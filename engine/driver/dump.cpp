@@ -1,8 +1,11 @@
 #include "engine/driver/dump.h"
 
+#include <fstream>
+
 #include "engine/audio/audio.h"
 #include "engine/driver/trace.h"
 #include "engine/display/widgets.h"
+#include "engine/frame/runtime.h"
 
 namespace eng {
 
@@ -60,6 +63,28 @@ nlohmann::ordered_json dumpChannels(const Audio& audio) {
         {"playing", info.playing}, {"paused", info.paused}, {"volume", number(info.volume)}, {"file", info.file}};
   }
   return out;
+}
+
+void writeDump(const std::string& path, nlohmann::ordered_json state) {
+  auto& rt = runtime();
+  nlohmann::ordered_json d;
+  d["t"] = number(rt.now());
+  d["scene"] = rt.scenes.currentName();
+  d["state"] = std::move(state);
+  d["channels"] = rt.audio ? dumpChannels(*rt.audio) : nlohmann::ordered_json::object();
+  auto display = nlohmann::ordered_json::array();
+  // Bottom up: the scenes' view groups, then the objects above the scenes.
+  for (auto& c : rt.scenes.stage().children()) {
+    if (c.get() == &rt.scenes.sceneLayer()) {
+      for (auto& v : rt.scenes.sceneLayer().children()) display.push_back(dumpNode(*v));
+    } else {
+      display.push_back(dumpNode(*c));
+    }
+  }
+  d["display"] = std::move(display);
+  std::ofstream out(path, std::ios::binary);
+  out << d.dump(1) << '\n';
+  if (!out) trace().warn("could not write dump " + path);
 }
 
 }  // namespace eng

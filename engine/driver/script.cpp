@@ -65,7 +65,8 @@ Script parseScript(const std::string& text, const std::string& fileName) {
       fail("'" + w[0] + "' takes " + std::to_string(want - 1) + " argument(s)");
       return script;
     }
-    ScriptCommand c{form->op};
+    ScriptCommand c;
+    c.op = form->op;
     c.line = lineNo;
     double v[5] = {};
     for (int i = 0; i < form->numbers; ++i) {

@@ -8,8 +8,8 @@ namespace eng {
 TimerId Timers::performWithDelay(double delayMs, std::function<void(const TimerEvent&)> fn, int iterations,
                                  OwnerId owner) {
   if (delayMs < 0) delayMs = 0;
-  Timer t{next_++, owner, delayMs, now_ + delayMs, iterations <= 0 ? 0 : iterations};
-  t.fn = std::move(fn);
+  Timer t{.id = next_++, .owner = owner, .delay = delayMs, .deadline = now_ + delayMs,
+          .iterations = iterations <= 0 ? 0 : iterations, .fn = std::move(fn)};
   timers_.push_back(std::move(t));
   return timers_.back().id;
 }

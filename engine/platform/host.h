@@ -1,7 +1,7 @@
-// Runs the app: parses the command line, sets up the real platform (window,
+// Runs the app: parses the command line (platform/options), sets up the real platform (window,
 // sound, microphone, wall clock) or the headless one (virtual clock at exactly
 // 60 frames per second, virtual audio, offscreen drawing), runs the script if
-// one is given, and returns the process's exit status.
+// one is given (driver/), and returns the process's exit status.
 #pragma once
 
 #include <functional>
@@ -20,7 +20,10 @@ struct AppHooks {
   std::function<nlohmann::ordered_json()> state;
   // The resource folder to use when --assets is not given.
   std::string defaultAssets;
+  // The app's name (the window title, --help) and its maker: together they name the
+  // per-user data folder.
   std::string appName = "app";
+  std::string organization = "app";
 };
 
 int runHost(int argc, char** argv, const AppHooks& hooks);

@@ -1,0 +1,100 @@
+#include "engine/driver/driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/driver/dump.h"
+#include "engine/driver/trace.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+bool Driver::running() const { return !runtime().system.exitRequested() && !platform_.closed(); }
+
+void Driver::frames(int n) {
+  for (int i = 0; i < n && running(); ++i) platform_.frame(pending_);
+}
+
+void Driver::until(double t) {
+  while (running() && runtime().now() < t - 1e-9) platform_.frame(pending_);
+}
+
+void Driver::touch(Phase ph, float x, float y) {
+  InputEvent e;
+  e.type = InputEvent::Type::Touch;
+  e.phase = ph;
+  e.x = x;
+  e.y = y;
+  pending_.push_back(e);
+}
+
+void Driver::run(const Script& script) {
+  using Op = ScriptCommand::Op;
+  for (auto& c : script.commands) {
+    if (!running()) return;
+    switch (c.op) {
+      case Op::Wait: until(runtime().now() + c.ms); break;
+      case Op::Down: touch(Phase::Began, c.x, c.y); break;
+      case Op::Move: touch(Phase::Moved, c.x, c.y); break;
+      case Op::Up: touch(Phase::Ended, c.x, c.y); break;
+      case Op::Cancel: touch(Phase::Cancelled, c.x, c.y); break;
+      case Op::Tap:
+        touch(Phase::Began, c.x, c.y);
+        frames(3);
+        touch(Phase::Ended, c.x, c.y);
+        break;
+      case Op::Drag: {
+        touch(Phase::Began, c.x, c.y);
+        frames(1);
+        int n = std::max(1, static_cast<int>(std::lround(c.ms * 60.0 / 1000.0)));
+        for (int i = 1; i <= n && running(); ++i) {
+          float k = static_cast<float>(i) / static_cast<float>(n);
+          touch(Phase::Moved, c.x + (c.x2 - c.x) * k, c.y + (c.y2 - c.y) * k);
+          frames(1);
+        }
+        touch(Phase::Ended, c.x2, c.y2);
+        break;
+      }
+      case Op::Key: {
+        InputEvent e;
+        e.type = InputEvent::Type::Key;
+        e.key = {c.arg, "down"};
+        pending_.push_back(e);
+        frames(1);
+        e.key.phase = "up";
+        pending_.push_back(e);
+        break;
+      }
+      case Op::Suspend:
+      case Op::Resume: {
+        InputEvent e;
+        e.type = InputEvent::Type::App;
+        e.app = c.op == Op::Suspend ? "applicationSuspend" : "applicationResume";
+        pending_.push_back(e);
+        break;
+      }
+      case Op::Shot:
+        if (!platform_.shot((fs::path(opt_.shots) / (c.arg + ".png")).string()))
+          trace().warn("could not write shot " + c.arg);
+        break;
+      case Op::Dump:
+        writeDump((fs::path(opt_.shots) / (c.arg + ".json")).string(),
+                  hooks_.state ? hooks_.state() : nlohmann::ordered_json::object());
+        break;
+      case Op::Quit: flush(); return;
+    }
+  }
+  flush();
+}
+
+void Driver::flush() {
+  if (!pending_.empty() && running()) platform_.frame(pending_);
+}
+
+void Driver::forever() {
+  while (running()) platform_.frame(pending_);
+}
+
+}  // namespace eng

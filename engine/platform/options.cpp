@@ -1,0 +1,66 @@
+#include "engine/platform/options.h"
+
+#include <CLI/CLI.hpp>
+#include <regex>
+
+namespace eng {
+
+namespace {
+
+bool parseScreen(const std::string& s, int& w, int& h) {
+  std::smatch m;
+  static const std::regex re("([0-9]{1,5})x([0-9]{1,5})");
+  if (!std::regex_match(s, m, re)) return false;
+  w = std::stoi(m[1]);
+  h = std::stoi(m[2]);
+  return w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+}
+
+bool parseLocalTime(const std::string& s, int& h, int& m, int& sec) {
+  std::smatch mm;
+  static const std::regex re("([0-9]{1,2}):([0-9]{2}):([0-9]{2})");
+  if (!std::regex_match(s, mm, re)) return false;
+  h = std::stoi(mm[1]);
+  m = std::stoi(mm[2]);
+  sec = std::stoi(mm[3]);
+  return h < 24 && m < 60 && sec < 60;
+}
+
+}  // namespace
+
+int parseOptions(int argc, char** argv, const std::string& appTitle, Options& opt) {
+  CLI::App cli{appTitle};
+  cli.add_flag("--headless", opt.headless, "no window, no audio device, no microphone; virtual clock at 60 fps");
+  cli.add_option("--script", opt.script, "run the commands of FILE, then quit")->check(CLI::ExistingFile);
+  cli.add_option("--trace", opt.traceFile, "write one JSON object per line for each event");
+  cli.add_option("--shots", opt.shots, "folder for shot and dump (created if missing)");
+  cli.add_option("--data-dir", opt.dataDir, "the app's documents folder and preference store");
+  cli.add_option("--screen", opt.screen, "the device screen in pixels, WxH")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            int w, h;
+            return parseScreen(s, w, h) ? std::string() : "expected WxH in pixels, such as 960x640";
+          },
+          "WxH"));
+  cli.add_option("--platform", opt.platform, "simulator, Android or iPhone OS")
+      ->check(CLI::IsMember({"simulator", "Android", "iPhone OS"}));
+  cli.add_option("--local-time", opt.localTime, "the device's local time at start, HH:MM:SS")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            int h, m, sec;
+            return parseLocalTime(s, h, m, sec) ? std::string() : "expected HH:MM:SS";
+          },
+          "HH:MM:SS"));
+  cli.add_option("--assets", opt.assets, "the resource folder")->check(CLI::ExistingDirectory);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  parseScreen(opt.screen, opt.width, opt.height);
+  if (!opt.localTime.empty()) parseLocalTime(opt.localTime, opt.hour, opt.minute, opt.second);
+  return -1;
+}
+
+}  // namespace eng

@@ -1,0 +1,156 @@
+#include "engine/platform/window/window_platform.h"
+
+#include <SDL.h>
+
+#include <cctype>
+
+#include "engine/graphics/letterbox.h"
+#include "engine/graphics/renderer.h"
+
+namespace eng {
+
+namespace {
+
+class WindowPlatform final : public Platform {
+ public:
+  WindowPlatform(int w, int h, const std::string& title) : box_(Letterbox::forScreen(w, h)) {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return;
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl_) {
+      int ow = w, oh = h;
+      SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+      box_ = Letterbox::forScreen(ow, oh);
+      renderer_ = std::make_unique<Renderer>(sdl_);
+    }
+    start_ = SDL_GetPerformanceCounter();
+  }
+  ~WindowPlatform() override {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  bool ok() const { return renderer_ != nullptr; }
+  bool closed() const override { return closed_; }
+
+  void frame(std::vector<InputEvent>& input) override {
+    pump(input);
+    double now = static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
+    runtime().frame(now, input);
+    input.clear();
+    renderer_->background = runtime().background;
+    renderer_->draw(runtime().scenes.stage());
+    SDL_RenderPresent(sdl_);
+    // Without vsync, keep to about 60 frames a second.
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
+                       static_cast<double>(SDL_GetPerformanceFrequency()) - now;
+    if (spent < 15) SDL_Delay(static_cast<Uint32>(15 - spent));
+  }
+
+  bool shot(const std::string& path) override {
+    renderer_->background = runtime().background;
+    renderer_->draw(runtime().scenes.stage());
+    return renderer_->saveFrame(path);
+  }
+
+ private:
+  void touch(std::vector<InputEvent>& input, Phase phase, float px, float py, int id) {
+    Point p = renderer_->letterbox().toContent({px, py});
+    InputEvent e;
+    e.type = InputEvent::Type::Touch;
+    e.phase = phase;
+    e.x = p.x;
+    e.y = p.y;
+    e.id = id;
+    input.push_back(e);
+  }
+  void key(std::vector<InputEvent>& input, const std::string& name, const char* phase) {
+    InputEvent e;
+    e.type = InputEvent::Type::Key;
+    e.key = {name, phase};
+    input.push_back(e);
+  }
+  void app(std::vector<InputEvent>& input, const char* type) {
+    InputEvent e;
+    e.type = InputEvent::Type::App;
+    e.app = type;
+    input.push_back(e);
+  }
+  static std::string keyName(SDL_Keycode k) {
+    // The desktop stands in for the hardware back key with Escape and Backspace.
+    if (k == SDLK_AC_BACK || k == SDLK_ESCAPE || k == SDLK_BACKSPACE) return "back";
+    std::string n = SDL_GetKeyName(k);
+    for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return n;
+  }
+  void pump(std::vector<InputEvent>& input) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT: closed_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+            mouseDown_ = true;
+            touch(input, Phase::Began, ev.button.x * pixelRatio(), ev.button.y * pixelRatio(), 0);
+          }
+          break;
+        case SDL_MOUSEMOTION:
+          if (mouseDown_ && ev.motion.which != SDL_TOUCH_MOUSEID)
+            touch(input, Phase::Moved, ev.motion.x * pixelRatio(), ev.motion.y * pixelRatio(), 0);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (mouseDown_ && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+            mouseDown_ = false;
+            touch(input, Phase::Ended, ev.button.x * pixelRatio(), ev.button.y * pixelRatio(), 0);
+          }
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          int w = 0, h = 0;
+          SDL_GetRendererOutputSize(sdl_, &w, &h);
+          Phase ph = ev.type == SDL_FINGERDOWN ? Phase::Began : ev.type == SDL_FINGERUP ? Phase::Ended : Phase::Moved;
+          touch(input, ph, ev.tfinger.x * w, ev.tfinger.y * h, 1 + static_cast<int>(ev.tfinger.fingerId & 0xffff));
+          break;
+        }
+        case SDL_KEYDOWN:
+          if (!ev.key.repeat) key(input, keyName(ev.key.keysym.sym), "down");
+          break;
+        case SDL_KEYUP: key(input, keyName(ev.key.keysym.sym), "up"); break;
+        case SDL_APP_WILLENTERBACKGROUND: app(input, "applicationSuspend"); break;
+        case SDL_APP_DIDENTERFOREGROUND: app(input, "applicationResume"); break;
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) app(input, "applicationSuspend");
+          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) app(input, "applicationResume");
+          break;
+        default: break;
+      }
+    }
+  }
+  float pixelRatio() const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    return ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+  }
+
+  Letterbox box_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  Uint64 start_ = 0;
+  bool closed_ = false, mouseDown_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> makeWindowPlatform(int width, int height, const std::string& title) {
+  auto w = std::make_unique<WindowPlatform>(width, height, title);
+  if (!w->ok()) return nullptr;
+  return w;
+}
+
+}  // namespace eng
