@@ -26,6 +26,7 @@ void Settings::load(const std::string& resourcePath) {
   get("analyticsTrackingId", analyticsTrackingId);
   get("analyticsUrl", analyticsUrl);
   get("packageId", packageId);
+  if (auto it = j.find("analyticsEnabled"); it != j.end() && it->is_boolean()) analyticsEnabled = it->get<bool>();
 }
 
 eng::Scene* AppContext::currentScene() const {
@@ -57,6 +58,9 @@ eng::Analytics& analytics() {
 }  // namespace
 
 void startAnalytics(const Settings& settings) {
+  // Off: the client is never started, so screen names and events are traced and go nowhere,
+  // not even into a queue on the device.
+  if (!settings.analyticsEnabled || settings.analyticsUrl.empty()) return;
   eng::AnalyticsSettings s;
   s.trackingId = settings.analyticsTrackingId;
   s.appName = "Tarimbo Shapes";

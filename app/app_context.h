@@ -16,6 +16,8 @@ namespace tarimbo {
 
 struct Settings {
   std::string contactEmail, partnerUrl, analyticsTrackingId, analyticsUrl, packageId;
+  // Usage statistics are collected only when a collector is configured and this is on.
+  bool analyticsEnabled = true;
   void load(const std::string& resourcePath);
 };
 

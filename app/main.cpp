@@ -9,14 +9,20 @@
 
 namespace {
 
-// The resource folder installed beside the binary, else the source tree's.
+// The resource folder: beside the binary, else where an install puts it relative to the
+// binary (so an unpacked package runs from any root), else the source tree's.
 std::string findAssets() {
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  return "";  // packed with the app: SDL reads them from the APK or the bundle
+#else
   if (char* base = SDL_GetBasePath()) {
-    std::string dir = std::string(base) + "assets";
+    std::string dir = base;
     SDL_free(base);
-    if (std::filesystem::is_directory(dir)) return dir;
+    for (const char* rel : {"assets", "../share/tarimbo-shapes/assets"})
+      if (std::filesystem::is_directory(dir + rel)) return dir + rel;
   }
   return TARIMBO_SOURCE_ASSETS;
+#endif
 }
 
 }  // namespace
@@ -25,6 +31,7 @@ int main(int argc, char** argv) {
   eng::AppHooks hooks;
   hooks.appName = "Tarimbo Shapes";
   hooks.organization = "Tarimbo";
+  hooks.version = TARIMBO_VERSION;
   hooks.defaultAssets = findAssets();
   hooks.start = [] { tarimbo::startApp(); };
   hooks.state = [] { return tarimbo::dumpState(); };

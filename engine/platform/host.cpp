@@ -89,7 +89,7 @@ void describeDevice(const Options& opt, const AppHooks& hooks) {
 
 int runHost(int argc, char** argv, const AppHooks& hooks) {
   Options opt;
-  if (int status = parseOptions(argc, argv, hooks.appName, opt); status >= 0) return status;
+  if (int status = parseOptions(argc, argv, hooks.appName, hooks.version, opt); status >= 0) return status;
   Script script;
   if (!readScript(opt.script, script)) return 2;
 
@@ -112,7 +112,7 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
     platform = makeHeadlessPlatform(opt.width, opt.height);
     rt.audio = std::make_unique<Audio>(makeVirtualBackend());
   } else {
-    platform = makeWindowPlatform(opt.width, opt.height, hooks.appName);
+    platform = makeWindowPlatform(opt.width, opt.height, hooks.appName, opt.fullscreen);
     if (!platform) {
       std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
       stopSdl();

@@ -24,6 +24,7 @@ struct AppHooks {
   // per-user data folder.
   std::string appName = "app";
   std::string organization = "app";
+  std::string version = "0";  // --version
 };
 
 int runHost(int argc, char** argv, const AppHooks& hooks);

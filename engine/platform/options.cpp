@@ -28,30 +28,38 @@ bool parseLocalTime(const std::string& s, int& h, int& m, int& sec) {
 
 }  // namespace
 
-int parseOptions(int argc, char** argv, const std::string& appTitle, Options& opt) {
+int parseOptions(int argc, char** argv, const std::string& appTitle, const std::string& version, Options& opt) {
   CLI::App cli{appTitle};
+  cli.set_version_flag("--version", appTitle + " " + version);
+  cli.footer("In a window: F11 toggles fullscreen; Escape or Backspace is the back key.");
+  cli.add_flag("--fullscreen", opt.fullscreen, "start fullscreen (F11 toggles it)");
   cli.add_flag("--headless", opt.headless, "no window, no audio device, no microphone; virtual clock at 60 fps");
-  cli.add_option("--script", opt.script, "run the commands of FILE, then quit")->check(CLI::ExistingFile);
-  cli.add_option("--trace", opt.traceFile, "write one JSON object per line for each event");
-  cli.add_option("--shots", opt.shots, "folder for shot and dump (created if missing)");
-  cli.add_option("--data-dir", opt.dataDir, "the app's documents folder and preference store");
+  cli.add_option("--script", opt.script, "run the commands of FILE, then quit")
+      ->check(CLI::Validator(CLI::ExistingFile).description(""))
+      ->type_name("FILE");
+  cli.add_option("--trace", opt.traceFile, "write one JSON object per line for each event")->type_name("FILE");
+  cli.add_option("--shots", opt.shots, "folder for shot and dump (created if missing)")->type_name("DIR");
+  cli.add_option("--data-dir", opt.dataDir, "the app's documents folder and preference store")->type_name("DIR");
   cli.add_option("--screen", opt.screen, "the device screen in pixels, WxH")
       ->check(CLI::Validator(
           [](std::string& s) {
             int w, h;
             return parseScreen(s, w, h) ? std::string() : "expected WxH in pixels, such as 960x640";
           },
-          "WxH"));
+          ""))
+      ->type_name("WxH");
   cli.add_option("--platform", opt.platform, "simulator, Android or iPhone OS")
-      ->check(CLI::IsMember({"simulator", "Android", "iPhone OS"}));
+      ->check(CLI::Validator(CLI::IsMember({"simulator", "Android", "iPhone OS"})).description(""))
+      ->type_name("NAME");
   cli.add_option("--local-time", opt.localTime, "the device's local time at start, HH:MM:SS")
       ->check(CLI::Validator(
           [](std::string& s) {
             int h, m, sec;
             return parseLocalTime(s, h, m, sec) ? std::string() : "expected HH:MM:SS";
           },
-          "HH:MM:SS"));
-  cli.add_option("--assets", opt.assets, "the resource folder")->check(CLI::ExistingDirectory);
+          ""))
+      ->type_name("HH:MM:SS");
+  cli.add_option("--assets", opt.assets, "the resource folder")->check(CLI::Validator(CLI::ExistingDirectory).description(""))->type_name("DIR");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -6,14 +6,14 @@
 namespace eng {
 
 struct Options {
-  bool headless = false;
+  bool headless = false, fullscreen = false;
   std::string script, traceFile, shots = ".", dataDir, screen = "960x640", platform = "simulator", localTime, assets;
   int width = 960, height = 640;
   int hour = -1, minute = 0, second = 0;  // --local-time, when given
 };
 
 // Parses argv into `opt`. Returns -1 to go on, or the exit status to end with
-// at once (0 after --help, 2 after a bad option, whose message names it).
-int parseOptions(int argc, char** argv, const std::string& appTitle, Options& opt);
+// at once (0 after --help or --version, 2 after a bad option, whose message names it).
+int parseOptions(int argc, char** argv, const std::string& appTitle, const std::string& version, Options& opt);
 
 }  // namespace eng

@@ -11,10 +11,12 @@ Resources& resources() {
 
 void Resources::setRoot(std::string root) {
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  root_ = root.empty() ? "." : std::move(root);
+  root_ = std::move(root);
 }
 
-std::string Resources::path(const std::string& rel) const { return root_ + "/" + rel; }
+// With no root, SDL resolves the bare path itself: inside the APK's assets on Android,
+// in the app bundle on iOS, from the working folder elsewhere.
+std::string Resources::path(const std::string& rel) const { return root_.empty() ? rel : root_ + "/" + rel; }
 
 bool Resources::exists(const std::string& rel) const {
   SDL_RWops* rw = SDL_RWFromFile(path(rel).c_str(), "rb");

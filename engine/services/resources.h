@@ -11,6 +11,7 @@ namespace eng {
 
 class Resources {
  public:
+  // The folder resource paths are relative to; empty: the platform's own resource place.
   void setRoot(std::string root);
   const std::string& root() const { return root_; }
   // The platform path of a resource path such as "img/page1/chair.png".
@@ -21,7 +22,7 @@ class Resources {
   std::optional<std::string> readText(const std::string& rel) const;
 
  private:
-  std::string root_ = ".";
+  std::string root_;
 };
 
 Resources& resources();

@@ -13,9 +13,10 @@ namespace {
 
 class WindowPlatform final : public Platform {
  public:
-  WindowPlatform(int w, int h, const std::string& title) : box_(Letterbox::forScreen(w, h)) {
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  WindowPlatform(int w, int h, const std::string& title, bool fullscreen) : box_(Letterbox::forScreen(w, h)) {
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return;
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -117,18 +118,37 @@ class WindowPlatform final : public Platform {
           break;
         }
         case SDL_KEYDOWN:
-          if (!ev.key.repeat) key(input, keyName(ev.key.keysym.sym), "down");
+          if (ev.key.keysym.sym == SDLK_F11) {
+            if (!ev.key.repeat) toggleFullscreen();
+          } else if (!ev.key.repeat) {
+            key(input, keyName(ev.key.keysym.sym), "down");
+          }
           break;
-        case SDL_KEYUP: key(input, keyName(ev.key.keysym.sym), "up"); break;
+        case SDL_KEYUP:
+          if (ev.key.keysym.sym != SDLK_F11) key(input, keyName(ev.key.keysym.sym), "up");
+          break;
         case SDL_APP_WILLENTERBACKGROUND: app(input, "applicationSuspend"); break;
         case SDL_APP_DIDENTERFOREGROUND: app(input, "applicationResume"); break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) app(input, "applicationSuspend");
           if (ev.window.event == SDL_WINDOWEVENT_RESTORED) app(input, "applicationResume");
+          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
           break;
         default: break;
       }
     }
+  }
+  // F11, as desktop users expect: fullscreen on the desktop's own mode, and back.
+  void toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  // The renderer letter-boxes every frame for its output size; scenes built from now on
+  // lay themselves out for the new shape as well.
+  void resized() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (w >= 16 && h >= 16) setScreen(w, h);
   }
   float pixelRatio() const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -147,8 +167,8 @@ class WindowPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> makeWindowPlatform(int width, int height, const std::string& title) {
-  auto w = std::make_unique<WindowPlatform>(width, height, title);
+std::unique_ptr<Platform> makeWindowPlatform(int width, int height, const std::string& title, bool fullscreen) {
+  auto w = std::make_unique<WindowPlatform>(width, height, title, fullscreen);
   if (!w->ok()) return nullptr;
   return w;
 }

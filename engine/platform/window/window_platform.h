@@ -9,7 +9,8 @@
 
 namespace eng {
 
-// Opens the window; returns null (SDL_GetError says why) when none can be had.
-std::unique_ptr<Platform> makeWindowPlatform(int width, int height, const std::string& title);
+// Opens the window (resizable; F11 toggles fullscreen); returns null (SDL_GetError
+// says why) when none can be had.
+std::unique_ptr<Platform> makeWindowPlatform(int width, int height, const std::string& title, bool fullscreen);
 
 }  // namespace eng
