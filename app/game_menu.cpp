@@ -2,6 +2,7 @@
 
 #include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
+#include "app/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/driver/trace.h"
@@ -36,9 +37,8 @@ class GameMenu : public eng::Scene {
     uninstallKeyHandler();
     rt.background = {0, 0, 0, 1};
 
-    auto bg = eng::newImageRect("img/games/bg-game-menu.png", 570, 380, &view());
-    bg->x = cx;
-    bg->y = cy;
+    // (its wings are drawn already at this opacity over black)
+    auto bg = newBackdrop("img/games/bg-game-menu.png", 570, 380, cx, cy, view());
     bg->alpha = 0.8f;
 
     home_ = eng::newImageRect("img/home-icon.png", 50, 50, &view());

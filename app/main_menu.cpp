@@ -2,6 +2,7 @@
 
 #include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
+#include "app/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/driver/trace.h"
@@ -56,9 +57,7 @@ class MainMenu : public eng::Scene {
     theme_ = rt.audio->loadStream(soundPath("media/themeSong"));
     startTheme();
 
-    auto bg = eng::newImageRect("img/bg.png", 570, 380, &view());
-    bg->x = cx;
-    bg->y = cy;
+    newBackdrop("img/bg.png", 570, 380, cx, cy, view());
     auto logo = eng::newImage("img/title/tarimbo-logo.png", &view());
     logo->width /= 4;
     logo->height /= 4;

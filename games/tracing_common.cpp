@@ -1,6 +1,7 @@
 #include "games/tracing_common.h"
 
 #include "app/app_context.h"
+#include "app/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
@@ -49,10 +50,8 @@ void Prompts::disposeAll() {
 // ---- TracingGame
 
 void TracingGame::buildFrame(float backgroundY, float boardScale) {
-  auto bg = eng::newImage(std::string(kImagePath) + "artBoardBG.png", &view());
+  auto bg = newBackdrop(std::string(kImagePath) + "artBoardBG.png", 570, 460, kCx, backgroundY, view());
   bg->name = "artBoardBG";
-  bg->x = kCx;
-  bg->y = backgroundY;
   auto board = eng::newImage(std::string(kImagePath) + "artBoard2.png", &view());
   board->name = "artBoard";
   board->width /= boardScale;

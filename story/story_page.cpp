@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app_context.h"
+#include "app/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/driver/trace.h"
@@ -51,10 +52,8 @@ void StoryPage::beginCreate(bool readMode) {
 }
 
 void StoryPage::buildPage() {
-  auto bg = eng::newImageRect(entry_.background, 570, 380, &view());
+  auto bg = newBackdrop(entry_.background, 570, 380, kCx, kCy, view());
   bg->name = "background";
-  bg->x = kCx;
-  bg->y = kCy;
   homeBtn_ = makeButton("homeBtn", "img/home-icon.png");
   homeBtn_->alpha = 1;
   homeBtn_->y = kHomeY;

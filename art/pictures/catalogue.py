@@ -10,6 +10,7 @@ from collections import namedtuple
 from functools import partial
 
 from gen import backgrounds, buttons, games, icons, stills, thumbnails
+from lib import wide
 from lib.palette import GREEN, PBLUE
 
 Picture = namedtuple("Picture", "path make size x2")
@@ -19,27 +20,36 @@ def pic(path, make, w, h, x2=False):
     return Picture(path, make, (w, h), x2)
 
 
-def bg(path, make):
-    return pic(path, make, 570, 380, x2=True)
+def drawn_wide(make, alpha):
+    with wide.wings(alpha):
+        return make()
+
+
+def bg(path, make, h=380, alpha=1.0):
+    """A full-screen picture and its wings ("NAME-wings.png", 760 points
+    wide, see lib/wide.py), both with "@2x"."""
+    stem = path[:-len(".png")]
+    return [pic(path, make, 570, h, x2=True),
+            pic(stem + "-wings.png", partial(drawn_wide, make, alpha), wide.WINGS[1] - wide.WINGS[0], h, x2=True)]
 
 
 PICTURES = [
     # full-screen backgrounds
-    bg("img/bg.png", backgrounds.main_menu),
-    bg("img/page1/bg-p1.png", backgrounds.page1),
-    bg("img/page2/bg-p2.png", backgrounds.page2),
-    bg("img/page3/bg-p3.png", backgrounds.page3),
-    bg("img/page4/bg-p4.png", backgrounds.page4),
-    bg("img/page5/bg-p5.png", backgrounds.page5),
-    bg("img/page6/bg-p6.png", backgrounds.page6),
+    *bg("img/bg.png", backgrounds.main_menu),
+    *bg("img/page1/bg-p1.png", backgrounds.page1),
+    *bg("img/page2/bg-p2.png", backgrounds.page2),
+    *bg("img/page3/bg-p3.png", backgrounds.page3),
+    *bg("img/page4/bg-p4.png", backgrounds.page4),
+    *bg("img/page5/bg-p5.png", backgrounds.page5),
+    *bg("img/page6/bg-p6.png", backgrounds.page6),
     # game menu: its cards lie under the three touch areas
-    bg("img/games/bg-game-menu.png", games.game_menu),
+    *bg("img/games/bg-game-menu.png", games.game_menu, alpha=0.8),
     # tracing games: the wall is shown at natural size, centred at (cx, cy)
     # or (cx, cy - 40), hence 460 points high
-    pic("img/games/shapes/artBoardBG.png", games.art_board_bg, 570, 460, x2=True),
+    *bg("img/games/shapes/artBoardBG.png", games.art_board_bg, h=460),
     pic("img/games/shapes/artBoard2.png", games.art_board, 1000, 1100),
     # painting game
-    *[bg(f"img/games/painting/paintBg{n}.png", partial(games.paint_studio, n)) for n in range(1, 7)],
+    *[p for n in range(1, 7) for p in bg(f"img/games/painting/paintBg{n}.png", partial(games.paint_studio, n))],
     pic("img/games/painting/painting-board.png", games.painting_board, 543, 551),
     pic("img/games/painting/paint-pots.png", games.paint_pots, 114, 720),
     *[pic(f"img/games/painting/{c}-{s}.png", partial(games.paint_shape, c, s), 150, 150, x2=True)
@@ -48,7 +58,7 @@ PICTURES = [
       for c in ("red", "green", "blue")],
     pic("img/games/painting/hand.png", partial(games.hand_picture, 50, "up-left"), 200, 200),
     # food game
-    bg("img/games/foodgame/foodGameBG.png", games.food_kitchen),
+    *bg("img/games/foodgame/foodGameBG.png", games.food_kitchen),
     pic("img/games/foodgame/table.png", games.food_table, 724, 380),
     *[pic(f"img/games/foodgame/plate-{p}.png", partial(games.food_plate, p), 560, 220)
       for p in ("black", "purple", "blue")],

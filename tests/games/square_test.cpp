@@ -69,7 +69,7 @@ TEST_F(SquareGame, SidesCountInTheOrderTheyAreTracedOnceAllAreLit) {
   std::vector<std::string> order;
   auto view = one(corners, "square");
   for (auto& n : view["children"]) order.push_back(n.value("name", ""));
-  EXPECT_EQ(order, (std::vector<std::string>{"artBoardBG", "artBoard", "leftBottomCorner", "rightBottomCorner",
+  EXPECT_EQ(order, (std::vector<std::string>{"backdropWings", "artBoardBG", "artBoard", "leftBottomCorner", "rightBottomCorner",
                                              "rightTopCorner", "leftTopCorner", "heandLeft", "heandBottom",
                                              "heandRight", "heandTop"}));
   for (auto* id : {"leftBottomCorner", "rightBottomCorner", "rightTopCorner", "leftTopCorner"})

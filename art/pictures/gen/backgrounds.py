@@ -11,25 +11,25 @@ from lib.motifs import (floor, planks, pattern_grid, window, sky_view, cloud,
                         curtain, bunting, picture_frame, plant, lamp_round,
                         palace_towers, hills, sun, bowl, pot, orange_fruit,
                         tomato, watermelon, cheese_square, laddoo)
+from lib import wide
+from lib.wide import REACH, band, sheet, widen
 from lib.palette import *  # noqa: F401,F403 - the one palette
 from lib.svg import (document, rect, crect, circle, ellipse, poly, path, g,
                      seg, at, line_width, drawn_with, round_poly, tri_up)
 
-W, H = 570, 380
 LINE = 1.1
 
 
 def fullscreen(children):
-    line_width(LINE)
-    return document(W, H, [g(children, "translate(45,30)")])
+    return wide.fullscreen(children, line=LINE)
 
 
 def wall(colour, y1=350):
-    return rect(-45, -30, 570, y1 + 30, colour, stroke=None)
+    return sheet(-30, y1 + 30, colour)
 
 
 def skirting(y, colour, h=6):
-    return rect(-46, y - h, 572, h, colour, sw=LINE)
+    return band(y - h, h, colour, sw=LINE)
 
 
 # ------------------------------------------------------------ main menu
@@ -47,14 +47,14 @@ def main_menu():
                   view=view, sill=False)
     out += curtain(-45, -30, 60, 250, MAGENTA, "left", trim=GOLD)
     out += curtain(290, -30, 60, 250, BLUE, "right", trim=GOLD)
-    out.append(rect(-46, -30, 572, 14, BLUE, sw=LINE))
-    out.append(pattern_grid(-40, -23, 525, -23, 14, "square", GOLD, 5))
+    out.append(band(-30, 14, BLUE, sw=LINE))
+    out.append(pattern_grid(-40, -23, 525, -23, 14, "square", GOLD, 5, reach=True))
     # shape bunting across the top
-    out += bunting(-45, -10, 200, -12, 10, [MAGENTA, ORANGE, GOLD], sag=8, size=12)
-    out += bunting(200, -12, 525, -10, 12, [BLUE, TEAL, GOLD], sag=8, size=11, shape="square")
+    out += bunting(-45, -10, 200, -12, 10, [MAGENTA, ORANGE, GOLD], sag=8, size=12, reach=True)
+    out += bunting(200, -12, 525, -10, 12, [BLUE, TEAL, GOLD], sag=8, size=11, shape="square", reach=True)
     # terrace floor
-    out += floor(-45, 525, 236, 350, 240, 120, 14, 5, TERRA, TERRA_L, power=1.2)
-    out.append(rect(-46, 232, 572, 6, CREAM_DD, sw=LINE))
+    out += floor(-45, 525, 236, 350, 240, 120, 14, 5, TERRA, TERRA_L, power=1.2, reach=True)
+    out.append(band(232, 6, CREAM_DD, sw=LINE))
     out.append(plant(505, 236, 1.4))
     return fullscreen(out)
 
@@ -66,12 +66,12 @@ def page1():
     """The palace hall: square windows, square tiles, a square banner behind
     the throne; the throne, the king and the fans stand in front."""
     out = [wall(CREAM)]
-    out.append(rect(-46, 150, 572, 52, BLUE, sw=LINE))
-    out.append(pattern_grid(-40, 163, 525, 190, 13, "square", BLUE_L, 6, opacity=0.7))
-    out.append(rect(-46, 148, 572, 5, GOLD, sw=LINE))
+    out.append(band(150, 52, BLUE, sw=LINE))
+    out.append(pattern_grid(-40, 163, 525, 190, 13, "square", BLUE_L, 6, opacity=0.7, reach=True))
+    out.append(band(148, 5, GOLD, sw=LINE))
     # frieze of squares under the ceiling
-    out.append(rect(-46, -30, 572, 22, BLUE_D, sw=LINE))
-    out.append(pattern_grid(-38, -19, 525, -19, 16, "square", GOLD, 8, offset=False))
+    out.append(band(-30, 22, BLUE_D, sw=LINE))
+    out.append(pattern_grid(-38, -19, 525, -19, 16, "square", GOLD, 8, offset=False, reach=True))
     # square windows with the palace gardens
     for x in (-28, 392):
         out += window(x, 12, 104, 104, kind="square", frame=GOLD_D)
@@ -91,10 +91,10 @@ def page1():
             rect(170, -12, 140, 6, BLUE_D, rx=2, sw=LINE),
             poly([(176, 140), (240, 154), (304, 140)], GOLD, sw=LINE)]
     # floor: square tiles, a royal carpet to the throne
-    out += floor(-45, 525, 202, 350, 240, 40, 16, 7, "#E7A07E", "#DD9270", power=1.3)
+    out += floor(-45, 525, 202, 350, 240, 40, 16, 7, "#E7A07E", "#DD9270", power=1.3, reach=True)
     out.append(path("M188,202 L292,202 L350,350 L130,350 Z", BLUE, stroke=None, opacity=0.85))
     out.append(path("M196,202 L284,202 L338,350 L142,350 Z", None, stroke=GOLD, sw=2.2))
-    out.append(rect(-46, 200, 572, 4, GOLD_D, stroke=None))
+    out.append(band(200, 4, GOLD_D, stroke=None))
     # a square dais under the throne
     out += [path("M150,262 L330,262 L344,284 L136,284 Z", GOLD, sw=LINE),
             path("M136,284 L344,284 L344,292 L136,292 Z", GOLD_D, sw=LINE),
@@ -109,14 +109,14 @@ def page2():
     """The queen's room: triangle-topped windows, triangle bunting, a rug
     with a triangle border; the easel stands left of the middle."""
     out = [wall("#FCE6EE")]
-    out.append(pattern_grid(-40, 0, 525, 170, 26, "triangle", "#F7D3E0", 9))
-    out.append(rect(-46, 178, 572, 50, "#F4C7D7", sw=LINE))
-    out.append(rect(-46, 176, 572, 5, ORANGE, sw=LINE))
-    out.append(rect(-46, -30, 572, 18, MAGENTA, sw=LINE))
-    tri_row = [poly([(x, -12), (x + 14, -12), (x + 7, 0)], ORANGE, sw=0.8) for x in range(-45, 525, 14)]
+    out.append(pattern_grid(-40, 0, 525, 170, 26, "triangle", "#F7D3E0", 9, reach=True))
+    out.append(band(178, 50, "#F4C7D7", sw=LINE))
+    out.append(band(176, 5, ORANGE, sw=LINE))
+    out.append(band(-30, 18, MAGENTA, sw=LINE))
+    tri_row = [poly([(x, -12), (x + 14, -12), (x + 7, 0)], ORANGE, sw=0.8) for x in range(*widen(-45, 525, 14), 14)]
     out += tri_row
-    out += bunting(-45, 6, 240, 10, 10, [MAGENTA, ORANGE, GOLD], sag=10, size=13)
-    out += bunting(240, 10, 525, 6, 10, [ORANGE, GOLD, MAGENTA], sag=10, size=13)
+    out += bunting(-45, 6, 240, 10, 10, [MAGENTA, ORANGE, GOLD], sag=10, size=13, reach=True)
+    out += bunting(240, 10, 525, 6, 10, [ORANGE, GOLD, MAGENTA], sag=10, size=13, reach=True)
     # a tall window with a triangle top on the right
     out += curtain(318, 24, 34, 160, ORANGE, "left", trim=MAGENTA)
     out += curtain(446, 24, 34, 160, ORANGE, "right", trim=MAGENTA)
@@ -126,8 +126,8 @@ def page2():
             path(round_poly([(-10, 58), (28, 124), (-48, 124)], 4), SKY_L, sw=0.8),
             seg(-22, 104, -10, 84, stroke=WHITE, sw=2.5)]
     # floor and rug
-    out += planks(-45, 525, 226, 350, 6, WOOD_L, WOOD, sw=0.7)
-    out.append(rect(-46, 224, 572, 4, WOOD_D, stroke=None))
+    out += planks(-45, 525, 226, 350, 6, WOOD_L, WOOD, sw=0.7, reach=True)
+    out.append(band(224, 4, WOOD_D, stroke=None))
     out += [path("M60,262 L470,262 L505,330 L25,330 Z", "#E2588A", sw=LINE),
             path("M80,270 L452,270 L480,322 L50,322 Z", None, stroke=ORANGE, sw=2.2),
             [poly(tri_up(74 + 14 * i, 266, 9, 7), GOLD, stroke=None) for i in range(28)]]
@@ -146,9 +146,9 @@ def page3():
     right, Dumpo at the left."""
     out = [wall(CREAM)]
     # round tiles in the splash-back band
-    out.append(rect(-46, 110, 572, 104, TEAL_LL, sw=LINE))
-    out.append(pattern_grid(-40, 120, 525, 205, 16, "dot", TEAL_L, 10))
-    out.append(rect(-46, 106, 572, 6, TEAL, sw=LINE))
+    out.append(band(110, 104, TEAL_LL, sw=LINE))
+    out.append(pattern_grid(-40, 120, 525, 205, 16, "dot", TEAL_L, 10, reach=True))
+    out.append(band(106, 6, TEAL, sw=LINE))
     # a round window
     out += window(196, 4, 92, 92, kind="round", frame=TEAL_D)
     # a shelf with round jars on the left
@@ -170,8 +170,8 @@ def page3():
     out += pot(2, 130, 22, 22, TERRA, sw=LINE)
     out += pot(52, 136, 18, 16, ORANGE, sw=LINE)
     # floor: round-dotted tiles, calm
-    out += floor(-45, 525, 226, 350, 240, 100, 14, 6, "#E5A07F", "#DE9474", power=1.3)
-    out.append(rect(-46, 222, 572, 5, TEAL_D, stroke=None))
+    out += floor(-45, 525, 226, 350, 240, 100, 14, 6, "#E5A07F", "#DE9474", power=1.3, reach=True)
+    out.append(band(222, 5, TEAL_D, stroke=None))
     return fullscreen(out)
 
 
@@ -180,11 +180,11 @@ def page3():
 @drawn_with(LINE)
 def dining_room(festive=False):
     out = [wall(CREAM)]
-    out.append(rect(-46, 130, 572, 100, "#F3DFC0", sw=LINE))
-    out.append(pattern_grid(-40, 142, 525, 222, 20, "diamond", CREAM_DD, 7, opacity=0.8))
-    out.append(rect(-46, 126, 572, 6, WOOD, sw=LINE))
-    out.append(rect(-46, -30, 572, 16, TEAL, sw=LINE))
-    out.append(pattern_grid(-38, -22, 525, -22, 14, "dot", GOLD, 6, offset=False))
+    out.append(band(130, 100, "#F3DFC0", sw=LINE))
+    out.append(pattern_grid(-40, 142, 525, 222, 20, "diamond", CREAM_DD, 7, opacity=0.8, reach=True))
+    out.append(band(126, 6, WOOD, sw=LINE))
+    out.append(band(-30, 16, TEAL, sw=LINE))
+    out.append(pattern_grid(-38, -22, 525, -22, 14, "dot", GOLD, 6, offset=False, reach=True))
     # a door to the kitchen behind Dumpo
     out += [path("M-30,230 L-30,40 Q15,0 60,40 L60,230 Z", WOOD, sw=LINE),
             path("M-20,230 L-20,46 Q15,14 50,46 L50,230 Z", WOOD_D, sw=0.8),
@@ -200,7 +200,7 @@ def dining_room(festive=False):
                          frame=GOLD, sw=LINE)
     if festive:
         # (the clock hangs at the upper right, so the flags stop before it)
-        out += bunting(-45, 4, 200, 8, 10, [MAGENTA, ORANGE, GOLD], sag=9, size=12)
+        out += bunting(-45, 4, 200, 8, 10, [MAGENTA, ORANGE, GOLD], sag=9, size=12, reach=True)
         out += bunting(200, 8, 372, 4, 6, [BLUE, GOLD], sag=9, size=11, shape="square")
         out += bunting(80, 96, 360, 98, 10, [ORANGE, TEAL, RED, GOLD], sag=6, size=10, shape="circle")
     # the round chandelier
@@ -209,8 +209,8 @@ def dining_room(festive=False):
     for dx in (-30, -10, 10, 30):
         out += lamp_round(300 + dx, 46, 6, YELLOW, sw=LINE, chain_top=34)
     # floor
-    out += floor(-45, 525, 230, 350, 240, 80, 12, 6, "#DE9A78", "#D78E6C", power=1.3)
-    out.append(rect(-46, 227, 572, 5, WOOD_D, stroke=None))
+    out += floor(-45, 525, 230, 350, 240, 80, 12, 6, "#DE9A78", "#D78E6C", power=1.3, reach=True)
+    out.append(band(227, 5, WOOD_D, stroke=None))
     return out
 
 
@@ -256,10 +256,12 @@ def market_shelves():
 def page5():
     """The market: a stall with a striped awning and shelves of food; the
     street with Dumpo on the left, the counter and the shopkeeper right."""
-    out = [rect(-45, -30, 570, 380, SKY, stroke=None),
-           rect(-45, 60, 570, 120, SKY_L, stroke=None, opacity=0.6),
+    out = [sheet(-30, 380, SKY),
+           sheet(60, 120, SKY_L, opacity=0.6),
            cloud(20, 20, 1.4), cloud(90, -5, 1.0)]
     out += hills(-45, 140, 150)
+    if REACH.l < -45:
+        out += hills(REACH.l, -45, 150)
     # a far stall and trees on the left
     out += [rect(-40, 100, 90, 70, CREAM_D, sw=LINE),
             path("M-46,100 L56,100 L46,80 L-36,80 Z", TEAL, sw=LINE),
@@ -285,8 +287,8 @@ def page5():
             [crect(x, 190, 13, 13, c, sw=LINE) for x, c in ((462, BLUE), (482, TEAL), (502, BLUE))]]
     out += bunting(138, 6, 430, 6, 12, [GOLD, TEAL, MAGENTA], sag=3, size=9)
     # the ground: a calm cobbled street
-    out += floor(-45, 525, 228, 350, 240, 60, 16, 6, "#D9B48A", "#D2AA7E", power=1.3)
-    out.append(rect(-46, 225, 572, 5, WOOD_D, stroke=None))
+    out += floor(-45, 525, 228, 350, 240, 60, 16, 6, "#D9B48A", "#D2AA7E", power=1.3, reach=True)
+    out.append(band(225, 5, WOOD_D, stroke=None))
     out += [path("M-40,216 L20,216 L14,246 L-34,246 Z", WOOD, sw=LINE)]
     out += [orange_fruit(x, y, 9) for x, y in ((-26, 212), (-8, 210), (10, 212), (-17, 200), (1, 199))]
     out += [path("M-42,218 L22,218 L20,226 L-40,226 Z", WOOD_D, sw=LINE)]

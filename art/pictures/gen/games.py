@@ -9,6 +9,8 @@ from gen import icons
 from lib.motifs import (floor, planks, pattern_grid, window, curtain, bunting,
                         plant, plate, bread_square, watermelon, orange_fruit,
                         pot)
+from lib import wide
+from lib.wide import band, sheet
 from lib.palette import *  # noqa: F401,F403 - the one palette
 from lib.svg import (document, rect, crect, circle, ellipse, poly, path, g,
                      seg, at, line_width, drawn_with, round_poly, tri_up)
@@ -16,9 +18,8 @@ from lib.svg import (document, rect, crect, circle, ellipse, poly, path, g,
 BG_LINE = 1.1
 
 
-def fullscreen(children, w=570, h=380, top=30):
-    line_width(BG_LINE)
-    return document(w, h, [g(children, f"translate(45,{top})")])
+def fullscreen(children, h=380, top=30):
+    return wide.fullscreen(children, h, top, line=BG_LINE)
 
 
 # ------------------------------------------------------------ game menu
@@ -38,15 +39,15 @@ def game_menu():
     """img/games/bg-game-menu.png: the playroom; three cards show the games
     under their touch areas: tracing (cx - 150, cy - 15), food (cx, cy),
     painting (cx + 165, cy - 30)."""
-    out = [rect(-45, -30, 570, 380, "#FFFDF6", stroke=None),
-           pattern_grid(-40, -20, 525, 220, 30, "dot", "#FFEFC9", 12),
-           rect(-46, 168, 572, 66, "#D8F2EE", stroke=None),
-           pattern_grid(-40, 180, 525, 222, 22, "triangle", "#BCE7E0", 9),
-           rect(-46, 166, 572, 5, TEAL, sw=BG_LINE)]
-    out += bunting(-45, -22, 240, -20, 11, [BLUE, MAGENTA, ORANGE, TEAL], sag=8, size=13)
-    out += bunting(240, -20, 525, -22, 11, [GOLD, TEAL, MAGENTA, BLUE], sag=8, size=13)
-    out += floor(-45, 525, 236, 350, 240, 100, 12, 6, "#F3C29E", "#EDB48F", power=1.3)
-    out.append(rect(-46, 232, 572, 6, WOOD, sw=BG_LINE))
+    out = [sheet(-30, 380, "#FFFDF6"),
+           pattern_grid(-40, -20, 525, 220, 30, "dot", "#FFEFC9", 12, reach=True),
+           band(168, 66, "#D8F2EE", stroke=None),
+           pattern_grid(-40, 180, 525, 222, 22, "triangle", "#BCE7E0", 9, reach=True),
+           band(166, 5, TEAL, sw=BG_LINE)]
+    out += bunting(-45, -22, 240, -20, 11, [BLUE, MAGENTA, ORANGE, TEAL], sag=8, size=13, reach=True)
+    out += bunting(240, -20, 525, -22, 11, [GOLD, TEAL, MAGENTA, BLUE], sag=8, size=13, reach=True)
+    out += floor(-45, 525, 236, 350, 240, 100, 12, 6, "#F3C29E", "#EDB48F", power=1.3, reach=True)
+    out.append(band(232, 6, WOOD, sw=BG_LINE))
     out += menu_card(90, 145, icons.tracing_picture(), BLUE)
     out += menu_card(240, 160, icons.food_picture(), ORANGE)
     out += menu_card(405, 130, icons.paint_picture(), MAGENTA)
@@ -63,11 +64,11 @@ def art_board_bg():
     """img/games/shapes/artBoardBG.png: the art-room wall, shown at natural
     size centred at (cx, cy) in two games and at (cx, cy - 40) in one, so it
     is 460 points high to cover the screen in both places."""
-    out = [rect(-45, -70, 570, 460, "#D9F0EC", stroke=None),
-           pattern_grid(-40, -60, 525, 380, 34, "square", "#C8E8E2", 9),
-           pattern_grid(-23, -43, 525, 380, 34, "dot", "#C8E8E2", 9)]
-    out += [rect(-46, 344, 572, 46, WOOD_L, sw=BG_LINE), rect(-46, 340, 572, 6, WOOD, sw=BG_LINE)]
-    return fullscreen(out, 570, 460, top=70)
+    out = [sheet(-70, 460, "#D9F0EC"),
+           pattern_grid(-40, -60, 525, 380, 34, "square", "#C8E8E2", 9, reach=True),
+           pattern_grid(-23, -43, 525, 380, 34, "dot", "#C8E8E2", 9, reach=True)]
+    out += [band(344, 46, WOOD_L, sw=BG_LINE), band(340, 6, WOOD, sw=BG_LINE)]
+    return fullscreen(out, 460, top=70)
 
 
 def art_board():
@@ -98,16 +99,16 @@ def paint_studio(step):
     """img/games/painting/paintBgN.png: the painting studio.  Each right
     answer lays the next picture over the last, and each adds colour to the
     room where the board, the pots and the painter leave the wall free."""
-    out = [rect(-45, -30, 570, 380, CREAM, stroke=None),
-           pattern_grid(-40, -20, 525, 240, 24, "dot", CREAM_D, 7)]
-    out += planks(-45, 525, 252, 350, 5, WOOD_L, WOOD, sw=0.8)
-    out.append(rect(-46, 248, 572, 6, WOOD_D, sw=BG_LINE))
+    out = [sheet(-30, 380, CREAM),
+           pattern_grid(-40, -20, 525, 240, 24, "dot", CREAM_D, 7, reach=True)]
+    out += planks(-45, 525, 252, 350, 5, WOOD_L, WOOD, sw=0.8, reach=True)
+    out.append(band(248, 6, WOOD_D, sw=BG_LINE))
     out += curtain(376, 52, 30, 140, TEAL, "left", trim=GOLD)
     out += curtain(494, 52, 30, 140, TEAL, "right", trim=GOLD)
     out += window(404, 62, 92, 118, kind="square", frame=WOOD_D)
     if step >= 2:   # bunting in the three paint colours
-        out += bunting(-45, 6, 110, 0, 6, [RED, GREEN, PBLUE], sag=5, size=12)
-        out += bunting(370, 0, 525, 6, 6, [RED, GREEN, PBLUE], sag=5, size=12)
+        out += bunting(-45, 6, 110, 0, 6, [RED, GREEN, PBLUE], sag=5, size=12, reach=True)
+        out += bunting(370, 0, 525, 6, 6, [RED, GREEN, PBLUE], sag=5, size=12, reach=True)
     if step >= 3:   # a round rug
         out += [ellipse(120, 300, 110, 24, PBLUE, sw=BG_LINE),
                 ellipse(120, 300, 84, 17, None, stroke=YELLOW, sw=2.5)]
@@ -251,18 +252,18 @@ def food_kitchen():
     """img/games/foodgame/foodGameBG.png: Dumpo's kitchen for the food game;
     the table stands low right, Dumpo at the left holding out his plate at
     (cx - 90, cy - 65), the score hangs at the upper right."""
-    out = [rect(-45, -30, 570, 380, CREAM, stroke=None)]
-    out.append(rect(-46, 96, 572, 130, TEAL_LL, sw=BG_LINE))
-    out.append(pattern_grid(-40, 106, 525, 220, 18, "square", TEAL_L, 11))
-    out.append(rect(-46, 92, 572, 6, TEAL, sw=BG_LINE))
+    out = [sheet(-30, 380, CREAM)]
+    out.append(band(96, 130, TEAL_LL, sw=BG_LINE))
+    out.append(pattern_grid(-40, 106, 525, 220, 18, "square", TEAL_L, 11, reach=True))
+    out.append(band(92, 6, TEAL, sw=BG_LINE))
     out += window(196, -4, 120, 86, kind="square", frame=TEAL_D)
     out += [rect(330, 66, 190, 6, WOOD, sw=BG_LINE)]
     for x, c in ((346, ORANGE), (372, RED), (398, GOLD)):
         out += [ellipse(x, 54, 10, 12, c, sw=BG_LINE), rect(x - 6, 39, 12, 5, WOOD_D, rx=2, sw=BG_LINE)]
     out += pot(470, 50, 20, 16, TERRA, sw=BG_LINE)
     out += [circle(430, 34, 2.5, GOLD_D, sw=0.8)]
-    out += floor(-45, 525, 226, 350, 240, 100, 12, 6, "#E5A07F", "#DE9474", power=1.3)
-    out.append(rect(-46, 222, 572, 5, TEAL_D, stroke=None))
+    out += floor(-45, 525, 226, 350, 240, 100, 12, 6, "#E5A07F", "#DE9474", power=1.3, reach=True)
+    out.append(band(222, 5, TEAL_D, stroke=None))
     return fullscreen(out)
 
 

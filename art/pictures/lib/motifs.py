@@ -9,6 +9,7 @@ from .palette import (OUT, WHITE, CREAM, CREAM_D, TERRA, SKY, SKY_L, CLOUD,
                       LEAF, LEAF_D, LEAF_L, GOLD, GOLD_D, BLUE, MAGENTA,
                       ORANGE, RED, GREEN, WOOD, BREAD, BREAD_D, CRUST, YELLOW,
                       MAGENTA_L)
+from .wide import PICTURE, REACH, widen
 from .svg import (rect, crect, circle, ellipse, poly, path, g, seg, at,
                   round_poly, tri_up, new_id as uid)
 
@@ -27,8 +28,10 @@ def rect_d(x, y, w, h):
 # ------------------------------------------------------------ floors, walls
 
 def floor(x0, x1, y_top, y_bot, vpx, vpy, cols, rows, c1, c2, grout=None,
-          sw=0.6, power=1.5):
-    """A tiled floor in perspective (columns meet at the vanishing point)."""
+          sw=0.6, power=1.5, reach=False):
+    """A tiled floor in perspective (columns meet at the vanishing point).
+    The tiles are laid out on x0..x1; with reach, the same tiles carry on to
+    the drawing's reach (see lib/wide.py)."""
     def col_x(xb, y):
         return vpx + (xb - vpx) * (y - vpy) / (y_bot - vpy)
     ys = [y_top + (y_bot - y_top) * (i / rows) ** power for i in range(rows + 1)]
@@ -39,44 +42,54 @@ def floor(x0, x1, y_top, y_bot, vpx, vpy, cols, rows, c1, c2, grout=None,
     xb0, xb1 = x0 - extra, x1 + extra
     step = (x1 - x0) / cols
     n = int(math.ceil((xb1 - xb0) / step))
-    out = [rect(x0, y_top, x1 - x0, y_bot - y_top, c1, stroke=None)]
+    d0, d1 = (min(x0, REACH.l), max(x1, REACH.r)) if reach else (x0, x1)
+    k0 = -int(math.ceil((x0 - d0 + d1 - x1) / (step * k_top))) if reach else 0
+    ks = range(k0, n - k0)
+    out = [rect(d0, y_top, d1 - d0, y_bot - y_top, c1, stroke=None)]
     for i in range(rows):
         ya, yb = ys[i], ys[i + 1]
-        for k in range(n):
+        for k in ks:
             if (i + k) % 2 == 0:
                 continue
             xa, xb = xb0 + k * step, xb0 + (k + 1) * step
             quad = [(col_x(xa, ya), ya), (col_x(xb, ya), ya),
                     (col_x(xb, yb), yb), (col_x(xa, yb), yb)]
-            if max(q[0] for q in quad) < x0 - 5 or min(q[0] for q in quad) > x1 + 5:
+            if max(q[0] for q in quad) < d0 - 5 or min(q[0] for q in quad) > d1 + 5:
                 continue
             out.append(poly(quad, c2, stroke=None))
     if grout:
         for y in ys:
-            out.append(seg(x0, y, x1, y, stroke=grout, sw=sw))
-        for k in range(n + 1):
+            out.append(seg(d0, y, d1, y, stroke=grout, sw=sw))
+        for k in list(ks) + [ks[-1] + 1]:
             xa = xb0 + k * step
             out.append(seg(col_x(xa, y_top), y_top, col_x(xa, y_bot), y_bot,
                            stroke=grout, sw=sw))
-    return clipped(rect_d(x0, y_top, x1 - x0, y_bot - y_top), out)
+    return clipped(rect_d(d0, y_top, d1 - d0, y_bot - y_top), out)
 
 
-def planks(x0, x1, y0, y1, n, colour, line_colour, sw=0.6):
-    """Horizontal wooden boards."""
+def planks(x0, x1, y0, y1, n, colour, line_colour, sw=0.6, reach=False):
+    """Horizontal wooden boards (with reach, carried on to the reach)."""
+    joint = 90
+    if reach:
+        x0, x1 = widen(x0, x1, joint)
     out = [rect(x0, y0, x1 - x0, y1 - y0, colour, stroke=None)]
     h = (y1 - y0) / n
     for i in range(1, n):
         out.append(seg(x0, y0 + i * h, x1, y0 + i * h, stroke=line_colour, sw=sw))
-        off = (i * 37) % 90
+        off = (i * 37) % joint
         x = x0 + off
         while x < x1:
             out.append(seg(x, y0 + (i - 1) * h, x, y0 + i * h, stroke=line_colour, sw=sw))
-            x += 90
+            x += joint
     return out
 
 
-def pattern_grid(x0, y0, x1, y1, step, shape, colour, size, opacity=1.0, offset=True):
-    """A wallpaper of little squares, triangles or dots."""
+def pattern_grid(x0, y0, x1, y1, step, shape, colour, size, opacity=1.0, offset=True,
+                 reach=False):
+    """A wallpaper of little squares, triangles or dots (with reach, carried
+    on to the reach in step)."""
+    if reach:
+        x0, x1 = widen(x0, x1, step)
     out = []
     row = 0
     y = y0
@@ -218,9 +231,21 @@ def curtain(x, y, w, h, colour, side="left", trim=None, sw=None):
     return out
 
 
-def bunting(x0, y0, x1, y1, n, colours, sag=14, size=12, shape="triangle", sw=None):
-    """Flags on a sagging string; shape is triangle, square or circle."""
-    out = [path(f"M{x0},{y0} Q{(x0 + x1) / 2},{(y0 + y1) / 2 + sag * 2} {x1},{y1}",
+def bunting(x0, y0, x1, y1, n, colours, sag=14, size=12, shape="triangle", sw=None,
+            reach=False):
+    """Flags on a sagging string; shape is triangle, square or circle. With
+    reach, a string that starts or ends at the picture's edge goes on to the
+    reach as one more string of flags."""
+    out = []
+    if reach:
+        per = (x1 - x0) / n
+        if x0 <= PICTURE[0] and REACH.l < x0:
+            k = max(1, round((x0 - REACH.l) / per))
+            out += bunting(REACH.l, y0, x0, y0, k, colours[::-1], sag, size, shape, sw)
+        if x1 >= PICTURE[1] and REACH.r > x1:
+            k = max(1, round((REACH.r - x1) / per))
+            out += bunting(x1, y1, REACH.r, y1, k, colours, sag, size, shape, sw)
+    out += [path(f"M{x0},{y0} Q{(x0 + x1) / 2},{(y0 + y1) / 2 + sag * 2} {x1},{y1}",
                 None, sw=sw)]
     for i in range(n):
         t = (i + 0.5) / n

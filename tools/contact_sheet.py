@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""A contact sheet of every scene at every screen shape, for reviewing the look.
+
+    python3 tools/contact_sheet.py [--app build/tarimbo-shapes] [--out build/contact-sheet]
+
+Runs the headless driver once per screen shape along one tour of the app (main
+menu, information panel, the six story pages, the page picker, the game menu,
+the three tracing games), keeps its shots in OUT/WxH/, and puts them side by
+side in OUT/contact-sheet.png: one row per scene, one column per shape. Needs
+rsvg-convert (the art build's renderer) to draw the sheet.
+"""
+
+import argparse
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SHAPES = ["960x640", "1136x640", "1024x768", "2400x1080", "2520x1080"]
+CELL_H = 240          # pixels of one shot on the sheet
+LABEL_W = 150
+
+
+def screen_edges(shape):
+    """The visible screen's edges in content points (the 480 x 320 content
+    area letter-boxed onto the screen)."""
+    w, h = (int(v) for v in shape.split("x"))
+    scale = min(w / 480, h / 320)
+    half_w, half_h = w / scale / 2, h / scale / 2
+    return 240 - half_w, 160 - half_h, 240 + half_w, 160 + half_h
+
+
+def tour(shape):
+    """(script, scene names in shot order) for one screen shape."""
+    left, top, right, bottom = screen_edges(shape)
+    lines, shots = [], []
+
+    def shot(name):
+        lines.append(f"shot {len(shots):02d}-{name.replace(' ', '-')}")
+        shots.append(name)
+
+    def do(*cmds):
+        lines.extend(cmds)
+
+    do("wait 2500")
+    shot("main menu")
+    do(f"tap {right - 35:.1f} {top + 35:.1f}", "wait 1500")
+    shot("information")
+    do("key back", "wait 1500")
+    do("tap 370 190", "wait 4500")
+    for page in range(1, 7):
+        shot(f"page {page}")
+        do("wait 40000")
+        if page == 6:
+            # the page button sits halfway between the text strip's right end (430) and the edge
+            do(f"tap {(430 + right) / 2:.1f} {bottom - 43:.1f}", "wait 1500")
+            shot("page picker")
+            do("tap 240 100", "wait 40000")
+        if page < 6:
+            do("drag 400 200 50 200 300", "wait 4500")
+    # the home button sits halfway between the screen's left edge and the strip's left end (50)
+    do(f"tap {(left + 50) / 2:.1f} 30", "wait 2500")
+    do("tap 405 250", "wait 2000")
+    shot("game menu")
+    do("tap 90 145", "wait 3000")
+    shot("square")
+    do("wait 16000", *[f"tap {x} {y}\nwait 100" for x, y in ((180, 160), (245, 230), (310, 165), (245, 90))])
+    do("wait 14000", *[f"tap {x} {y}\nwait 100" for x, y in ((192, 218), (297, 218), (297, 103), (192, 103))])
+    do("wait 7600")
+    shot("triangle")
+    do("wait 16000", *[f"tap {x} {y}\nwait 100" for x, y in ((195, 155), (290, 155), (242.5, 235))])
+    do("wait 14000", *[f"tap {x} {y}\nwait 100" for x, y in ((185.1, 214.4), (299.9, 214.4), (242.5, 112.7))])
+    do("wait 7600")
+    shot("circle")
+    do("wait 1000")
+    return "\n".join(lines) + "\n", shots
+
+
+def run_shape(app, out, shape):
+    script, shots = tour(shape)
+    folder = out / shape
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "tour.txt").write_text(script)
+    subprocess.run([str(app), "--headless", "--screen", shape, "--local-time", "10:00:00",
+                    "--script", str(folder / "tour.txt"), "--shots", str(folder),
+                    "--data-dir", str(folder / "data"), "--trace", str(folder / "trace.jsonl")],
+                   check=True)
+    return [(name, folder / f"{i:02d}-{name.replace(' ', '-')}.png") for i, name in enumerate(shots)]
+
+
+def sheet_svg(rows, shapes):
+    widths = []
+    for s in shapes:
+        w, h = (int(v) for v in s.split("x"))
+        widths.append(round(w * CELL_H / h))
+    gap = 12
+    total_w = LABEL_W + sum(widths) + gap * len(widths)
+    total_h = 40 + len(rows) * (CELL_H + gap)
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+           f'width="{total_w}" height="{total_h}"><rect width="100%" height="100%" fill="#6b6b6b"/>']
+    x = LABEL_W
+    for s, w in zip(shapes, widths):
+        out.append(f'<text x="{x + w / 2}" y="28" font-family="sans-serif" font-size="20" '
+                   f'fill="white" text-anchor="middle">{s}</text>')
+        x += w + gap
+    for r, (name, files) in enumerate(rows):
+        y = 40 + r * (CELL_H + gap)
+        out.append(f'<text x="10" y="{y + CELL_H / 2}" font-family="sans-serif" font-size="20" '
+                   f'fill="white">{name}</text>')
+        x = LABEL_W
+        for f, w in zip(files, widths):
+            if f.exists():
+                # (relative to the sheet, which lies beside the shape folders)
+                href = f"{f.parent.name}/{f.name}"
+                out.append(f'<image x="{x}" y="{y}" width="{w}" height="{CELL_H}" '
+                           f'preserveAspectRatio="none" xlink:href="{href}"/>')
+            x += w + gap
+    out.append("</svg>")
+    return "\n".join(out)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--app", default=str(ROOT / "build" / "tarimbo-shapes"))
+    ap.add_argument("--out", default=str(ROOT / "build" / "contact-sheet"))
+    ap.add_argument("--shapes", default=",".join(SHAPES), help="comma-separated WxH list")
+    args = ap.parse_args()
+    out = Path(args.out)
+    shapes = args.shapes.split(",")
+    per_shape = [run_shape(args.app, out, s) for s in shapes]
+    names = [n for n, _ in per_shape[0]]
+    rows = [(n, [shots[i][1] for shots in per_shape]) for i, n in enumerate(names)]
+    svg = out / "contact-sheet.svg"
+    svg.write_text(sheet_svg(rows, shapes))
+    png = out / "contact-sheet.png"
+    subprocess.run(["rsvg-convert", "-o", str(png), str(svg)], check=True)
+    svg.unlink()
+    print(f"contact sheet: {png} ({len(rows)} scenes x {len(shapes)} shapes; shots in {out}/WxH/)")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
