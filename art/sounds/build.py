@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Builds every sound of the app but the page narrations:
 
-- the voices and effects of script.py, spoken by espeak-ng (cast.py,
-  pronunciation.tsv), mixed with the sox effects of effects.py, trimmed of
+- the voices and effects of script.py, spoken by espeak-ng (cast.py, and
+  art/pronunciation.tsv, the list the narration reads through too), mixed with the sox effects of effects.py, trimmed of
   silence, evened out to one loudness and encoded as mono 22050 Hz Ogg Vorbis;
 - the theme song of the main menu, theme.abc, through abc2midi and
   fluidsynth with the General MIDI sound font, as stereo Ogg Vorbis;
@@ -25,6 +25,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.dirname(HERE))  # pronounce.py, shared with the narration
 
 import audio  # noqa: E402
 import cast  # noqa: E402

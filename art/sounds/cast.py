@@ -11,25 +11,30 @@ sox:    effect chain run on the spoken line (before the loudness is evened
 """
 
 VOICES = {
-    # Deep and slow, with a touch of his stone hall around him.
+    # Deep, slow and warm: the lowest voice (a median near 85 Hz), a little
+    # more bass and a softer top; no room sound, so every word stays clear.
     "king": {
-        "espeak": "bn+m1", "rate": 118, "pitch": 18, "range": 45, "wordgap": 1,
-        "sox": ["bass", "+3", "reverb", "18", "50", "60", "100", "0", "-4"],
+        "espeak": "bn+m7", "rate": 118, "pitch": 12, "range": 40, "wordgap": 1,
+        "sox": ["bass", "+4", "treble", "-2"],
     },
-    # Bright, clear and lively.
+    # Bright, clear and lively: the highest voice (near 260 Hz).
     "queen": {
         "espeak": "bn+f5", "rate": 145, "pitch": 72, "range": 75, "wordgap": 0,
         "sox": ["treble", "+2"],
     },
-    # Bouncy: quick, a friendly middle pitch and a wide, sing-song range.
+    # Bouncy: quick, a friendly middle pitch (near 150 Hz) and a wide,
+    # sing-song range.
     "dumpo": {
-        "espeak": "bn+m3", "rate": 158, "pitch": 60, "range": 100, "wordgap": 0,
+        "espeak": "bn+m3", "rate": 158, "pitch": 75, "range": 100, "wordgap": 0,
         "sox": [],
     },
-    # Gruff: low, rough (the croak variant's flutter) and a little flat.
+    # Old and kindly, well apart from the king (near 115 Hz, 35 % above
+    # him): another voice, a narrow range and a gentle quaver (a slow
+    # tremolo), which colours the voice without blurring the shape names he
+    # speaks.
     "shopkeeper": {
-        "espeak": "bn+croak", "rate": 128, "pitch": 22, "range": 30, "wordgap": 0,
-        "sox": ["bass", "+2", "overdrive", "3", "10"],
+        "espeak": "bn+m6", "rate": 128, "pitch": 62, "range": 30, "wordgap": 0,
+        "sox": ["tremolo", "5", "18"],
     },
     # Calm and warm: the voice of the reading guide and of the tracing games.
     "narrator": {

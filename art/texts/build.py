@@ -5,7 +5,7 @@ the fonts.
     python3 art/texts/build.py          # from the repository root, or anywhere
     python3 art/texts/build.py --ipa    # also print how espeak-ng says each page
 
-Sources (this folder): story.txt, pronunciation.tsv, narrator.json, about.txt,
+Sources (this folder): story.txt, narrator.json, about.txt,
 privacy.txt, instructions_en.txt, instructions_bn.txt, settings.json.
 Writes, under assets/: data/content.json (the content fields of the shared
 state, loaded as they stand), data/settings.json, media/page1voice.ogg ...
@@ -23,11 +23,12 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+sys.path.insert(1, str(HERE.parent))  # pronounce.py, shared with the voices
 
 import fonts  # noqa: E402
 import narration  # noqa: E402
 from espeak_words import Espeak  # noqa: E402
-from pronounce import load_table, speller  # noqa: E402
+from pronounce import TABLE, load_table, speller  # noqa: E402
 from textsource import read_sections, words  # noqa: E402
 
 ROOT = HERE.parents[1]
@@ -122,7 +123,7 @@ def narrate(texts: list, show_ipa: bool) -> list:
     """Writes page1voice.ogg .. page6voice.ogg; returns per page the timings
     in milliseconds and a line for the build log."""
     voice = json.loads((HERE / "narrator.json").read_text(encoding="utf-8"))
-    spell = speller(load_table(HERE / "pronunciation.tsv"))
+    spell = speller(load_table(TABLE))
     espeak = Espeak()
     results = []
     for number, text in enumerate(texts, 1):

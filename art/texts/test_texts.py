@@ -8,6 +8,7 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+sys.path.insert(1, str(HERE.parent))
 
 import narration  # noqa: E402
 from build import ASSETS, PAGE_FIELDS, ogg_seconds, read_story  # noqa: E402

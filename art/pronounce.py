@@ -1,4 +1,5 @@
-"""The spelling the narrator reads for a shown word.
+"""The spelling espeak-ng reads for a shown word: one rule and one list
+(pronunciation.tsv, beside this file) for the narration and every voice.
 
 espeak-ng's Bengali rules read the nukta letters well only in their single
 code point form (U+09DC, U+09DD, U+09DF), while Unicode normalisation keeps
@@ -7,8 +8,11 @@ it is read as a glide ("পায়" -> paj), as one code point it gains a vowe
 Words the rules still miss are respelt in pronunciation.tsv.
 """
 
+import re
 import unicodedata
 from pathlib import Path
+
+TABLE = Path(__file__).resolve().parent / "pronunciation.tsv"
 
 NUKTA = "\u09bc"
 SINGLE = {"\u09a1": "\u09dc", "\u09a2": "\u09dd", "\u09af": "\u09df"}
@@ -58,3 +62,16 @@ def speller(table: dict):
         return lead + spoken + trail
 
     return spell
+
+
+# A word of a spoken line: a run of Bengali letters and signs (hasanta and ZWNJ included).
+_WORD = re.compile(r"[\u0980-\u09ff\u200c\u200d]+")
+_SPELL = []
+
+
+def spoken(text: str) -> str:
+    """A whole line (a character's words) as espeak-ng should read it."""
+    if not _SPELL:
+        _SPELL.append(speller(load_table(TABLE)))
+    text = unicodedata.normalize("NFC", text)
+    return _WORD.sub(lambda m: _SPELL[0](m.group(0)), text)
