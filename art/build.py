@@ -2,14 +2,16 @@
 """Remakes everything under assets/ from the sources under art/.
 
 Runs each area's own build in order: texts (and the narrations their timings
-come from), sounds, pictures, figures. Name areas to build only those:
+come from), sounds, pictures, figures, and the page picker's thumbnails, shot
+from the built pages by the app's headless driver (so the app is built first). Name areas to build only those:
     python3 art/build.py pictures figures
 """
 import subprocess
 import sys
 from pathlib import Path
 
-AREAS = ["texts", "sounds", "pictures", "figures"]
+# thumbnails last: they are shot from the pages the others made (with the app built)
+AREAS = ["texts", "sounds", "pictures", "figures", "thumbnails"]
 
 
 def main(argv):

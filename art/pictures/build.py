@@ -50,20 +50,25 @@ def svg_path(pic):
     return SVG_DIR / (os.path.splitext(pic.path)[0] + ".svg")
 
 
+def optimise_png(png):
+    """Shrinks a PNG in place: palette PNGs look the same for flat art and are
+    a fraction of the size."""
+    q = subprocess.run(["pngquant", "--force", "--skip-if-larger",
+                        "--quality", "75-98", "--speed", "1", "--strip",
+                        "--output", str(png), str(png)])
+    if q.returncode not in (0, 98, 99):
+        raise RuntimeError(f"pngquant failed on {png}")
+    subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", str(png)],
+                   check=True)
+
+
 def render(svg, out, w, h, optimise):
     out.parent.mkdir(parents=True, exist_ok=True)
     tmp = out.with_name(out.stem + ".tmp.png")
     subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-f", "png",
                     "-o", str(tmp), str(svg)], check=True)
     if optimise:
-        # palette PNGs look the same for flat art and are a fraction of the size
-        q = subprocess.run(["pngquant", "--force", "--skip-if-larger",
-                            "--quality", "75-98", "--speed", "1", "--strip",
-                            "--output", str(tmp), str(tmp)])
-        if q.returncode not in (0, 98, 99):
-            raise RuntimeError(f"pngquant failed on {out}")
-        subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", str(tmp)],
-                       check=True)
+        optimise_png(tmp)
     tmp.replace(out)
     got = png_size(out)
     if got != (w, h):
@@ -88,7 +93,8 @@ def main():
     if not shutil.which("rsvg-convert"):
         sys.exit("pictures: rsvg-convert is needed to render the SVGs")
 
-    chosen = [p for p in PICTURES if not args.only or args.only in p.path]
+    # (pictures without a drawing are made by another step: listed, not drawn)
+    chosen = [p for p in PICTURES if p.make and (not args.only or args.only in p.path)]
     if not args.render_only:
         for pic in chosen:
             f = svg_path(pic)

@@ -9,7 +9,7 @@ one rule: story-page stills at 4x their display size, buttons and icons at
 from collections import namedtuple
 from functools import partial
 
-from gen import backgrounds, buttons, games, icons, stills, thumbnails
+from gen import backgrounds, buttons, games, icons, stills
 from lib import wide
 from lib.palette import GREEN, PBLUE
 
@@ -102,8 +102,9 @@ PICTURES = [
     pic("img/title/paint.png", icons.paint_icon, 185, 185),
     pic("img/brushIcon.png", partial(icons.brush_icon, PBLUE), 260, 260),
     pic("img/title/brushIcon.png", partial(icons.brush_icon, GREEN), 260, 260),
-    # page picker thumbnails, shown 150 x 100, stored 4x
-    *[pic(f"img/menupages/p{n}.png", getattr(thumbnails, f"p{n}"), 600, 400) for n in range(1, 7)],
+    # page picker thumbnails, shown 150 x 100, stored 4x: shot from the pages
+    # themselves by art/thumbnails/build.py (so no drawing here)
+    *[pic(f"img/menupages/p{n}.png", None, 600, 400) for n in range(1, 7)],
     # buttons: shown at 50 x 50 (60 x 60 on the main menu), stored 4x
     pic("img/home-icon.png", partial(buttons.button, "home"), 200, 200),
     pic("img/play.png", partial(buttons.button, "play"), 240, 240),

@@ -11,6 +11,17 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Hides every object named `name` under `node`, so that a shot shows the scene without them.
+void hideNamed(DisplayObject& node, const std::string& name) {
+  if (node.name == name) node.isVisible = false;
+  if (auto* g = dynamic_cast<Group*>(&node))
+    for (auto& c : g->children()) hideNamed(*c, name);
+}
+
+}  // namespace
+
 bool Driver::running() const { return !runtime().system.exitRequested() && !platform_.closed(); }
 
 void Driver::frames(int n) {
@@ -83,6 +94,7 @@ void Driver::run(const Script& script) {
         writeDump((fs::path(opt_.shots) / (c.arg + ".json")).string(),
                   hooks_.state ? hooks_.state() : nlohmann::ordered_json::object());
         break;
+      case Op::Hide: hideNamed(runtime().scenes.stage(), c.arg); break;
       case Op::Quit: flush(); return;
     }
   }

@@ -41,7 +41,7 @@ Script parseScript(const std::string& text, const std::string& fileName) {
       {"up", Op::Up, 2, false},       {"cancel", Op::Cancel, 2, false},   {"tap", Op::Tap, 2, false},
       {"drag", Op::Drag, 5, false},   {"key", Op::Key, 0, true},          {"suspend", Op::Suspend, 0, false},
       {"resume", Op::Resume, 0, false}, {"shot", Op::Shot, 0, true},      {"dump", Op::Dump, 0, true},
-      {"quit", Op::Quit, 0, false},
+      {"hide", Op::Hide, 0, true},    {"quit", Op::Quit, 0, false},
   };
   while (std::getline(in, raw)) {
     ++lineNo;
@@ -95,6 +95,7 @@ Script parseScript(const std::string& text, const std::string& fileName) {
         }
         break;
       case Op::Key:
+      case Op::Hide:
         c.arg = w[1];
         break;
       case Op::Shot:

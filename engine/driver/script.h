@@ -8,10 +8,10 @@
 namespace eng {
 
 struct ScriptCommand {
-  enum class Op { Wait, Down, Move, Up, Cancel, Tap, Drag, Key, Suspend, Resume, Shot, Dump, Quit } op;
+  enum class Op { Wait, Down, Move, Up, Cancel, Tap, Drag, Key, Suspend, Resume, Shot, Dump, Hide, Quit } op;
   double ms = 0;
   float x = 0, y = 0, x2 = 0, y2 = 0;
-  std::string arg;  // key name, or the file name of a shot or dump
+  std::string arg;  // key name, the file name of a shot or dump, or the name of the objects to hide
   int line = 0;
 };
 

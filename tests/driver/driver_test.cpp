@@ -182,3 +182,21 @@ TEST(Driver, BrokenAssetsAreWarningsAndStandIns) {
   EXPECT_GE(warns, 4);
   EXPECT_EQ(r.dump("d")["scene"], "firstPage1");
 }
+
+// `hide NAME` makes every object of that name invisible for the shots that follow; a name
+// nothing has changes nothing, and the command needs its one name.
+TEST(Driver, HideMakesTheNamedObjectsInvisible) {
+  auto r = runApp("hide", "wait 1000\ndump before\nhide info\nhide nothingCalledThis\ndump after\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto visibleOf = [&](const std::string& dump) {
+    const auto d = r.dump(dump);
+    for (auto& n : d["display"][0]["children"])
+      if (n.value("name", "") == "info") return n.value("visible", true);
+    ADD_FAILURE() << "no info button in " << dump;
+    return false;
+  };
+  EXPECT_TRUE(visibleOf("before"));
+  EXPECT_FALSE(visibleOf("after"));
+  auto bad = runApp("hide-arity", "hide\n");
+  EXPECT_EQ(bad.status, 2) << bad.output;
+}
