@@ -52,7 +52,10 @@ REQUIRED = {
     "dumpo-food.json": ("dumpo-food-images/", ["idle-food", "speaking-food"]),
 }
 # played once, or never: no need to loop
-NOT_LOOPING = {("game-menu.json", "entrance")}
+# (the arms that eat bite once and keep the bitten food: the eating sound,
+# for which the app loops them, is shorter than they are)
+NOT_LOOPING = {("game-menu.json", "entrance"), ("king-arm-p6.json", "king-eating-arm-p6"),
+               ("queen-arm-p6.json", "queen-eating-arm-p6")}
 
 BONE_FIELDS = {"rotate": ["value"], "translate": ["x", "y"], "scale": ["x", "y"], "shear": ["x", "y"]}
 BONE_DEFAULTS = {"rotate": [0.0], "translate": [0.0, 0.0], "scale": [1.0, 1.0], "shear": [0.0, 0.0]}

@@ -154,12 +154,14 @@ add("media/queenVoice6", "a dish on the table is touched and it is the "
 add("media/kingSound", "the king eats his bread (first touch, page 6)",
     "(munch munch) Ah, how tasty!",
     [fx("munching", level=-6),
-     say("king", "আহ্‌, কী মজা!", gap=0.1)])
+     say("king", "আহ্‌, কী মজা!", gap=0.1)],
+    max_s=3.4, why="the eating arm bites once in 3.5 s and is looped while this plays, so it ends first")
 
 add("media/queenSound", "the queen eats her paratha (first touch, page 6)",
     "(munch munch) Wow, very tasty!",
     [fx("munching_soft", level=-6),
-     say("queen", "বাহ্‌, খুব মজা!", gap=0.1)])
+     say("queen", "বাহ্‌, খুব মজা!", gap=0.1)],
+    max_s=3.4, why="the eating arm bites once in 3.5 s and is looped while this plays, so it ends first")
 
 add("media/kingVoice6a", "the king is touched after he has eaten (page 6)",
     "Square bread is so tasty!",

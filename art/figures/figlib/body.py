@@ -110,13 +110,19 @@ def mouths(rig, prefix, cx, cy, w, open_h, smile=0.55, chew=False):
 
 # ---------------------------------------------------------------- loops
 
+# The hat (crown, tiara, cook's hat) turns back by this share of the head's
+# nod, so it rides on the head a touch behind it, never tilting further.
+HAT_LAG = 0.2
+
 def idle(rig, name, dur=3.2, breath=0.025, head=2.0, blinks=(1.15, 2.55), arms=("left", "right"),
          sway=2.5, torso="torso", hat="hat", extra=None):
     a = rig.anim(name)
     a.scale(torso, motion.breath(dur, breath, cycles=2))
     a.rotate("head", motion.sine(dur, head, 1))
     if hat and rig.find_bone(hat):
-        a.rotate(hat, motion.sine(dur, head * 0.8, 1, phase=-0.7))
+        # the hat sits on the head: it lags a little behind the head's tilt
+        # and never tilts more than the head does
+        a.rotate(hat, motion.sine(dur, -head * HAT_LAG, 1))
     for i, side in enumerate(arms):
         if rig.find_bone(f"shoulder-{side}"):
             a.rotate(f"shoulder-{side}", motion.sine(dur, sway, 1, phase=math.pi * i))
@@ -141,7 +147,7 @@ def speak(rig, name, dur=1.8, gesture="right", lift=30, bend=35, nod=4.0, breath
     a.rotate("head", motion.sine(dur, nod, 2))
     a.translate("head", motion.sine2(dur, (0, 5), 2, (0, math.pi / 2), (0, 0)))
     if hat and rig.find_bone(hat):
-        a.rotate(hat, motion.sine(dur, nod * 0.7, 2, phase=-0.6))
+        a.rotate(hat, motion.sine(dur, -nod * HAT_LAG, 2))
     mouth = next(s for s in rig.slots if s.name == "mouth")
     names = list(mouth.parts)
     a.attach("mouth", motion.talk(dur, names[1], names[0]))

@@ -11,7 +11,7 @@ import math
 
 from . import body, motion
 from .palette import (BROWN_DARK, CHEEKS, DUMPO_SKIN, GOLD, KING_BLUE, QUEEN_MAGENTA, QUEEN_ORANGE, RED,
-                      SHADOW_WHITE, SHOE, TROUSERS, WHITE, WOOD, WOOD_LIGHT, BLUE, GREEN)
+                      SHADOW_WHITE, SHOE, TEAL, TROUSERS, WHITE, WOOD, WOOD_LIGHT, BLUE, GREEN)
 from .rig import Rig
 from .svg import Pen, shade
 
@@ -110,6 +110,23 @@ def _plate(rig):
     return p
 
 
+def _rasgullas(rig):
+    """Dumpo's own dinner on page six: a bowl of round rasgullas in syrup,
+    held up where the food game's plate is."""
+    p = rig.part("dumpo-rasgullas")
+    cx, cy = PLATE_CENTRE
+    for dx, dy in ((-58, -34), (0, -46), (58, -34), (-28, -72), (30, -70)):
+        p.circle(cx + dx, cy + dy, 36, "#FFF6E4")
+        p.circle(cx + dx - 10, cy + dy - 12, 10, WHITE, stroke=None)
+    p.path(Pen().M(cx - 130, cy - 30).C(cx - 120, cy + 70, cx + 120, cy + 70, cx + 130, cy - 30).Z(), TEAL)
+    p.ellipse(cx, cy - 30, 130, 22, "#F7E3A6")
+    for dx in (-60, 0, 60):
+        p.circle(cx + dx, cy - 38, 30, "#FFF6E4")
+    p.curve(Pen().M(cx - 96, cy + 12).C(cx - 40, cy + 34, cx + 40, cy + 34, cx + 96, cy + 12),
+            color=GOLD, width=rig.sw * 1.2)
+    return p
+
+
 def _palette(rig):
     p = rig.part("dumpo-palette")
     hx, hy = ARM_PALETTE.hand_centre(40 * 0.55)
@@ -148,6 +165,7 @@ def _brush(rig, colour):
 
 def build(sw, variant="plain", pieces="all"):
     """variant: "plain" (arms hang), "food" (plate held up on the right),
+    "rasgullas" (a bowl of rasgullas held up on the right, page six),
     "painter" (brush arm on the left, palette on the right).
     pieces: "all", "body" (everything but the brush arm) or "brush-arm"."""
     rig = Rig("dumpo", sw)
@@ -158,7 +176,7 @@ def build(sw, variant="plain", pieces="all"):
     rig.bone("hat", "head", 0, -790, length=200)
 
     left = ARM_BRUSH if variant == "painter" else ARMS_HANGING["left"]
-    right = {"food": ARM_PLATE, "painter": ARM_PALETTE}.get(variant, ARMS_HANGING["right"])
+    right = {"food": ARM_PLATE, "rasgullas": ARM_PLATE, "painter": ARM_PALETTE}.get(variant, ARMS_HANGING["right"])
     want_body = pieces in ("all", "body")
     want_brush_arm = pieces in ("all", "brush-arm") and variant == "painter"
     want_left = want_brush_arm or (want_body and variant != "painter")
@@ -196,7 +214,8 @@ def build(sw, variant="plain", pieces="all"):
             up, lo = body.draw_arm(rig, arm, "dumpo", WHITE, 84, SKIN, 40, cuff=SHADOW_WHITE)
             body.arm_slots(rig, arm, up, lo)
             if arm is ARM_PLATE:
-                rig.slot("held-plate", f"hand-{arm.side}", _plate(rig))
+                held = _rasgullas(rig) if variant == "rasgullas" else _plate(rig)
+                rig.slot("held-plate", f"hand-{arm.side}", held)
     return rig
 
 

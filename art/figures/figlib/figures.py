@@ -72,7 +72,7 @@ FIGURES = [
     Figure("dumpo-p5.json", "dumpo-p5-images/", 0.22, (CX - 150, CY + 130), base=(105, 302), height=200,
            build=_dumpo(), anims=lambda r: dumpo.plain_anims(r, "idle-p5", "speaking-p5"), page="p5"),
     Figure("dumpo-p6.json", "dumpo-p6-images/", 0.2, (TABLE_X - 320, TABLE_Y), base=(75, 302), height=200,
-           build=_dumpo(), anims=lambda r: dumpo.plain_anims(r, "idle-p6", "speaking-p6"), page="p6"),
+           build=_dumpo("rasgullas"), anims=lambda r: dumpo.food_anims(r, "idle-p6", "speaking-p6"), page="p6"),
     Figure("dumpo-food.json", "dumpo-food-images/", 0.225, (CX - 240, CY + 110), base=(72, 288), height=240,
            build=_dumpo("food"), anims=lambda r: dumpo.food_anims(r, "idle-food", "speaking-food"), page="food"),
     Figure("dumpo-body-painting.json", "dumpo-painting-images/", 0.18, (RIGHT - 180, BOTTOM - 20),
@@ -180,7 +180,8 @@ NOTES = {
         "Stands left of the counter (from x 261) and under the shelf spots 8 and 11 (y ≤ 110): centre x 105, "
         "feet at 302, hat top 101.",
     "dumpo-p6.json":
-        "As on page four: left of the table (from x 135), centre x 75, feet at 302.",
+        "As on page four: left of the table (from x 135), centre x 75, feet at 302; his right hand holds "
+        "up his own dinner, a bowl of round rasgullas, beside his head (as the food game's plate).",
     "dumpo-food.json":
         "Stands left of the food table (from x 139), feet at 288, 240 tall. His right hand holds the plate up "
         "at face height so that its top lies under the plate zone (150, 95, 40 × 10), where the game lays "
@@ -218,9 +219,9 @@ NOTES = {
         "The mirror of the left fan around cx: head centred (340, 82) in the pocket that blockers 8–12 leave, "
         "base at (340, 295); it blows to the left, at the king.",
     "chair-spine.json":
-        "Round-backed chairs behind the kitchen table (its top surface from y 194): feet at "
-        "(p3RefX ∓ 60, p3RefY + 26), 164 tall, so the round back (60 across) shows above the table at "
-        "y 119–180 and the plates in front cover only its lower rim.",
+        "Tall round stools (টুল, no back) behind the kitchen table (its top surface from y 194): feet at "
+        "(p3RefX ∓ 60, p3RefY + 26), 164 tall, so the round seat (67 across, seen a little from above) "
+        "shows above the table at y 125–160, over the plates in front.",
     "blue-plate-spine.json":
         "The plates stand up in little holders along the table's back edge, so they show as circles: blue "
         "48 across centred (235, 197), its holder on the table at y 225 (the strip starts at 235).",

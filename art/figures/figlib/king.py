@@ -206,14 +206,19 @@ def throne_anims(rig, idle_name, speak_name):
     body.speak(rig, speak_name, gesture="right", lift=16, bend=95, nod=3.5, other="left")
 
 
-EAT = 2.0  # one bite: the bread goes up, he bites and chews
+# One bite: the bread goes up, he bites and chews. The app loops the eating
+# animation for as long as the eating sound plays, so it lasts longer than
+# that sound (art/sounds/script.py keeps it shorter) and the bread, bitten
+# once, never turns whole again.
+EAT = 3.5
+AT_MOUTH = 0.45  # the hand has brought the bread to the mouth
 
 
 def _eat_arm_keys(arm):
     mouth = (-6, MOUTH_Y + 10)
     target = (mouth[0] - 4, mouth[1] + BREAD_UP - 20)  # the hand, so the bread covers the mouth
     sh, el = body.reach(arm, target, 40 * 0.55, bend=-1)
-    up = [(0, 0), (0.45, 1), (0.7, 1), (1.15, 0), (EAT, 0)]
+    up = [(0, 0), (AT_MOUTH, 1), (0.7, 1), (1.15, 0), (EAT, 0)]
     return ([(t, sh * f) for t, f in up], [(t, el * f) for t, f in up])
 
 
@@ -223,10 +228,12 @@ def table_body_anims(rig, idle_name, speak_name, eat_name):
     a = rig.anim(eat_name)
     a.scale("torso", motion.breath(EAT, 0.02, cycles=1))
     # the head leans to the bread, then chews with little nods
-    a.rotate("head", motion.eased([(0, 0), (0.45, 5), (0.7, 5), (1.0, -2), (1.3, 1.5), (1.6, -2), (EAT, 0)]))
+    a.rotate("head", motion.eased([(0, 0), (0.45, 5), (0.7, 5), (1.0, -2), (1.3, 1.5), (1.6, -2), (2.1, 1.5), (2.6, -1.5), (EAT, 0)]))
     a.attach("mouth", [(0.0, "king-mouth-closed"), (0.3, "king-mouth-open"), (0.62, "king-mouth-chew"),
                        (0.85, "king-mouth-closed"), (1.05, "king-mouth-chew"), (1.3, "king-mouth-closed"),
-                       (1.55, "king-mouth-chew"), (1.8, "king-mouth-closed"), (EAT, "king-mouth-closed")])
+                       (1.55, "king-mouth-chew"), (1.8, "king-mouth-closed"), (2.1, "king-mouth-chew"),
+                       (2.4, "king-mouth-closed"), (2.7, "king-mouth-chew"), (3.0, "king-mouth-closed"),
+                       (EAT, "king-mouth-closed")])
     rig.declare_event("bite")
     a.event(0.62, "bite")
     a.attach("eyes", [(0.0, "king-eyes-open"), (0.62, "king-eyes-closed"), (1.6, "king-eyes-open"),
@@ -248,4 +255,5 @@ def table_arm_anims(rig, idle_bread, eat_name, idle_empty):
     sh, el = _eat_arm_keys(arm)
     a.rotate("shoulder-left", motion.eased(sh))
     a.rotate("elbow-left", motion.eased(el))
-    a.attach("bread", [(0.0, "king-bread-bitten"), (EAT, "king-bread-bitten")])
+    # the bread is whole until the hand has brought it to the mouth
+    a.attach("bread", [(0.0, "king-bread"), (AT_MOUTH, "king-bread-bitten"), (EAT, "king-bread-bitten")])

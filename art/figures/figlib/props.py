@@ -122,53 +122,49 @@ def fan_anims(rig, idle_name, blow_name, blows="right"):
     a.translate("wind", motion.sine2(dur, (d * 14, 0), 2, (-math.pi / 2, 0), (d * 14, 0)))
 
 
-# ---------------------------------------------------------------- kitchen chair
-# A chair with a round seat and a big round back; it stands behind the
-# kitchen table, so its round back is what shows. Design units: 930 high.
+# ---------------------------------------------------------------- kitchen stool
+# A tall round stool, no back: it stands behind the kitchen table, so its
+# round seat (seen a little from above) shows over the table top. Design
+# units: 930 high.
 
 CHAIR_HEIGHT = 930.0
-CHAIR_BACK = (0, -760)
-CHAIR_BACK_R = 170
+SEAT_Y = -800      # the seat's top
+SEAT_R = 190       # its radius; seen from above it is SEAT_RY deep
+SEAT_RY = 84
 
 
 def build_chair(sw):
     rig = Rig("chair", sw)
     rig.bone("figure", None, 0, 0)
     rig.bone("chair", "figure", 0, 0, length=300)
-    rig.bone("back", "chair", 0, -450, length=300)
+    rig.bone("seat", "chair", 0, SEAT_Y + 40, length=300)
     legs = rig.part("chair-legs")
-    for x0, x1 in ((-150, -175), (150, 175), (-60, -70), (60, 70)):
-        legs.capsule([(x0 * 0.8, -440), (x1, -20)], 36 if abs(x0) > 100 else 30, WOOD)
-    legs.curve(Pen().M(-150, -200).L(150, -200), color=OUTLINE, width=sw * 0.5)
-    legs.capsule([(-150, -200), (150, -200)], 22, WOOD)
+    for x0, x1 in ((-120, -175), (120, 175), (-45, -70), (45, 70)):
+        legs.capsule([(x0, SEAT_Y + 60), (x1, -20)], 34 if abs(x0) > 100 else 28, WOOD)
+    legs.ellipse(0, -300, 160, 34, None, stroke=WOOD, width=26)
+    legs.ellipse(0, -300, 160, 34, None, stroke=OUTLINE, width=sw * 0.5)
     seat = rig.part("chair-seat")
-    seat.ellipse(0, -440, 200, 56, shade(WOOD, 0.85))
-    seat.ellipse(0, -456, 196, 50, WOOD_LIGHT)
-    seat.ellipse(0, -460, 150, 34, TEAL)
-    seat.ellipse(-40, -468, 40, 10, shade(TEAL, 1.4), stroke=None)
-    back = rig.part("chair-back")
-    cx, cy = CHAIR_BACK
-    back.capsule([(-40, -470), (-60, cy + 120)], 30, WOOD)
-    back.capsule([(40, -470), (60, cy + 120)], 30, WOOD)
-    back.circle(cx, cy, CHAIR_BACK_R, WOOD)
-    back.circle(cx, cy, CHAIR_BACK_R - 34, TEAL)
-    for r, a0 in ((CHAIR_BACK_R - 70, 0), (60, 30)):
-        for i in range(8):
-            a = math.radians(a0 + i * 45)
-            back.circle(cx + r * math.cos(a), cy + r * math.sin(a), 12, shade(TEAL, 1.45), stroke=None)
-    back.circle(cx, cy, 22, shade(TEAL, 1.45), stroke=None)
-    back.path(Pen().M(cx - 110, cy - 60).Q(cx - 90, cy - 110, cx - 40, cy - 126), None, stroke=WHITE,
-              width=sw * 2.2, opacity=0.6)
+    cy = SEAT_Y
+    # the seat's side, then its round top: a cushion with round buttons
+    seat.path(Pen().M(-SEAT_R, cy).L(-SEAT_R, cy + 56).C(-SEAT_R, cy + 56 + SEAT_RY * 1.3, SEAT_R,
+              cy + 56 + SEAT_RY * 1.3, SEAT_R, cy + 56).L(SEAT_R, cy).Z(), shade(WOOD, 0.85))
+    seat.ellipse(0, cy, SEAT_R, SEAT_RY, WOOD_LIGHT)
+    seat.ellipse(0, cy - 6, SEAT_R - 30, SEAT_RY - 16, TEAL)
+    for i in range(8):
+        a = math.radians(i * 45)
+        seat.ellipse((SEAT_R - 75) * math.cos(a), cy - 6 + (SEAT_RY - 40) * math.sin(a), 13, 7,
+                     shade(TEAL, 1.45), stroke=None)
+    seat.ellipse(0, cy - 6, 18, 9, shade(TEAL, 1.45), stroke=None)
+    seat.path(Pen().M(-120, cy - 40).Q(-80, cy - 66, -20, cy - 70), None, stroke=WHITE, width=sw * 2.2, opacity=0.6)
     rig.slot("legs", "chair", legs)
-    rig.slot("back", "back", back)
-    rig.slot("seat", "chair", seat)
+    rig.slot("seat", "seat", seat)
     return rig
 
 
 def chair_anims(rig, idle_name, act_name):
     dur = 2.4
     a = rig.anim(idle_name)
-    a.rotate("back", motion.sine(dur, 1.0, 1))
+    a.rotate("seat", motion.sine(dur, 1.0, 1))
     a.scale("chair", motion.hold(dur, (1.0, 1.0)))
     dur = 1.0
     a = rig.anim(act_name)
@@ -178,7 +174,7 @@ def chair_anims(rig, idle_name, act_name):
     a.scale("chair", motion.eased([(0, (1, 1)), (0.15, (1.06, 0.92)), (0.45, (0.96, 1.05)), (0.75, (1, 1)),
                                    (0.85, (1.07, 0.93)), (dur, (1, 1))]))
     a.rotate("chair", motion.eased([(0, 0), (0.3, 6), (0.55, -6), (0.75, 0), (dur, 0)]))
-    a.rotate("back", motion.eased([(0, 0), (0.35, -5), (0.6, 5), (0.85, -2), (dur, 0)]))
+    a.rotate("seat", motion.eased([(0, 0), (0.35, -5), (0.6, 5), (0.85, -2), (dur, 0)]))
 
 
 # ---------------------------------------------------------------- plates

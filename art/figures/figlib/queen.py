@@ -201,8 +201,10 @@ def _brush(rig, arm):
     return p
 
 
-def _samosa(rig, arm, bitten=False):
-    p = rig.part("queen-samosa-bitten" if bitten else "queen-samosa")
+def _paratha(rig, arm, bitten=False):
+    """A triangular paratha: a flat, folded flatbread, golden with browned
+    spots and the folds' layers showing along its edges."""
+    p = rig.part("queen-paratha-bitten" if bitten else "queen-paratha")
     hx, hy = arm.hand_centre(30 * 0.55)
     cx, cy = hx, hy - FOOD_UP
     s = 62
@@ -214,14 +216,22 @@ def _samosa(rig, arm, bitten=False):
     else:
         pen.L(c[0] + 8, c[1] + 10).Q(c[0], c[1] - 4, c[0] - 8, c[1] + 10)
     pen.L(a[0] + 4, a[1] - 12).Q(a[0] - 4, a[1], a[0] + 10, a[1]).Z()
-    p.path(pen, "#E0A243")
-    p.curve(Pen().M(cx, cy - s * (0.3 if bitten else 0.7)).L(cx, cy + s * 0.6), color="#B87A2A", width=rig.sw * 0.8)
-    for dx, dy in ((-24, 30), (22, 24), (-6, 8)):
-        p.circle(cx + dx, cy + dy, 5, "#B87A2A", stroke=None)
+    p.path(pen, "#EFC983")
+    # the folds: a second, smaller triangle inside, and a third
+    for k in (0.72, 0.44):
+        top = cy - s * 0.95 * k + s * 0.7 * (1 - k) * 0.35
+        if bitten and top < cy - s * 0.3:
+            continue
+        p.curve(Pen().M(cx - s * k, cy + s * 0.7 * k + 6).L(cx, top).L(cx + s * k, cy + s * 0.7 * k + 6),
+                color="#C9923F", width=rig.sw * 0.7)
+    for dx, dy, r in ((-30, 30, 7), (24, 34, 6), (-8, 12, 5), (10, -8, 6), (36, 16, 4), (-20, 2, 4)):
+        if bitten and cy + dy < cy - s * 0.3 + 8:
+            continue
+        p.circle(cx + dx, cy + dy, r, "#C47F32", stroke=None)
     if bitten:
         p.path(Pen().M(cx + 24, cy - s * 0.3).C(cx + 10, cy - s * 0.5, cx - 10, cy - s * 0.5, cx - 24, cy - s * 0.3)
                .L(cx - 18, cy - s * 0.18).C(cx - 8, cy - s * 0.32, cx + 8, cy - s * 0.32, cx + 18, cy - s * 0.18).Z(),
-               "#F6D27A", stroke=None)
+               "#F8E2A8", stroke=None)
     return p
 
 
@@ -238,7 +248,7 @@ def build(sw, seated=False, pieces="all", hold=None):
         body.add_arm_bones(rig, arm, "torso", hand_inherit="noRotationOrReflection")
         up, lo = _arm(rig, arm)
         rig.slot(f"upper-arm-{arm.side}", f"shoulder-{arm.side}", up)
-        rig.slot("food", f"hand-{arm.side}", [_samosa(rig, arm), _samosa(rig, arm, True)])
+        rig.slot("food", f"hand-{arm.side}", [_paratha(rig, arm), _paratha(rig, arm, True)])
         rig.slot(f"forearm-{arm.side}", f"elbow-{arm.side}", lo)
         return rig, g
     rig.bone("head", "torso", 0, g.neck[1] + 20, inherit="noScale", length=200)
@@ -311,7 +321,9 @@ def seated_anims(rig, idle_name, speak_name):
     body.speak(rig, speak_name, gesture="right", lift=14, bend=70, nod=3.5, other="left")
 
 
-EAT = 2.0
+# one bite and chewing, longer than the eating sound (see king.py)
+EAT = 3.5
+AT_MOUTH = 0.45  # the hand has brought the paratha to the mouth
 
 
 def table_body_anims(rig, g, idle_name, speak_name, eat_name):
@@ -319,10 +331,12 @@ def table_body_anims(rig, g, idle_name, speak_name, eat_name):
     body.speak(rig, speak_name, gesture="right", lift=14, bend=60, nod=3.5)
     a = rig.anim(eat_name)
     a.scale("torso", motion.breath(EAT, 0.022, cycles=1))
-    a.rotate("head", motion.eased([(0, 0), (0.45, 5), (0.7, 5), (1.0, -2), (1.3, 1.5), (1.6, -2), (EAT, 0)]))
+    a.rotate("head", motion.eased([(0, 0), (0.45, 5), (0.7, 5), (1.0, -2), (1.3, 1.5), (1.6, -2), (2.1, 1.5), (2.6, -1.5), (EAT, 0)]))
     a.attach("mouth", [(0.0, "queen-mouth-closed"), (0.3, "queen-mouth-open"), (0.62, "queen-mouth-chew"),
                        (0.85, "queen-mouth-closed"), (1.05, "queen-mouth-chew"), (1.3, "queen-mouth-closed"),
-                       (1.55, "queen-mouth-chew"), (1.8, "queen-mouth-closed"), (EAT, "queen-mouth-closed")])
+                       (1.55, "queen-mouth-chew"), (1.8, "queen-mouth-closed"), (2.1, "queen-mouth-chew"),
+                       (2.4, "queen-mouth-closed"), (2.7, "queen-mouth-chew"), (3.0, "queen-mouth-closed"),
+                       (EAT, "queen-mouth-closed")])
     rig.declare_event("bite")
     a.event(0.62, "bite")
     a.attach("eyes", [(0.0, "queen-eyes-open"), (0.62, "queen-eyes-closed"), (1.6, "queen-eyes-open"),
@@ -332,7 +346,7 @@ def table_body_anims(rig, g, idle_name, speak_name, eat_name):
 
 def table_arm_anims(rig, g, idle_food, eat_name, idle_empty):
     arm = arm_food(g)
-    for name, att in ((idle_food, "queen-samosa"), (idle_empty, None)):
+    for name, att in ((idle_food, "queen-paratha"), (idle_empty, None)):
         a = rig.anim(name)
         dur = 3.2
         a.scale("torso", motion.breath(dur, 0.022, cycles=2))
@@ -343,7 +357,8 @@ def table_arm_anims(rig, g, idle_food, eat_name, idle_empty):
     a.scale("torso", motion.breath(EAT, 0.022, cycles=1))
     target = (-4, g.mouth_y + FOOD_UP - 6)
     sh, el = body.reach(arm, target, 30 * 0.55, bend=-1)
-    up = [(0, 0), (0.45, 1), (0.7, 1), (1.15, 0), (EAT, 0)]
+    up = [(0, 0), (AT_MOUTH, 1), (0.7, 1), (1.15, 0), (EAT, 0)]
     a.rotate("shoulder-left", motion.eased([(t, sh * f) for t, f in up]))
     a.rotate("elbow-left", motion.eased([(t, el * f) for t, f in up]))
-    a.attach("food", [(0.0, "queen-samosa-bitten"), (EAT, "queen-samosa-bitten")])
+    # the paratha is whole until the hand has brought it to the mouth
+    a.attach("food", [(0.0, "queen-paratha"), (AT_MOUTH, "queen-paratha-bitten"), (EAT, "queen-paratha-bitten")])

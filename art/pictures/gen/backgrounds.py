@@ -10,7 +10,8 @@ from lib import people
 from lib.motifs import (floor, planks, pattern_grid, window, sky_view, cloud,
                         curtain, bunting, picture_frame, plant, lamp_round,
                         palace_towers, hills, sun, bowl, pot, orange_fruit,
-                        tomato, watermelon, cheese_square, laddoo)
+                        tomato, watermelon, cheese_square, laddoo, basket,
+                        bread_square, paratha, rasgulla)
 from lib import wide
 from lib.wide import REACH, band, sheet, widen
 from lib.palette import *  # noqa: F401,F403 - the one palette
@@ -289,6 +290,9 @@ def page5():
     # the ground: a calm cobbled street
     out += floor(-45, 525, 228, 350, 240, 60, 16, 6, "#D9B48A", "#D2AA7E", power=1.3, reach=True)
     out.append(band(225, 5, WOOD_D, stroke=None))
+    # Dumpo's basket, already full of what he buys: bread, paratha, rasgullas
+    out += basket(212, 233, 50, 26, foods=[bread_square(198, 203, 17), paratha(214, 201, 19, 17),
+                                           rasgulla(229, 204, 6.5), rasgulla(222, 207, 6)])
     out += [path("M-40,216 L20,216 L14,246 L-34,246 Z", WOOD, sw=LINE)]
     out += [orange_fruit(x, y, 9) for x, y in ((-26, 212), (-8, 210), (10, 212), (-17, 200), (1, 199))]
     out += [path("M-42,218 L22,218 L20,226 L-40,226 Z", WOOD_D, sw=LINE)]

@@ -9,7 +9,8 @@ so the round dishes are drawn where those spots lie.
 from lib import people
 from lib.motifs import (clipped, rect_d, bowl, pot, orange_fruit, tomato,
                         watermelon, singara, bread_square, laddoo, roti,
-                        round_cake, cake_square, plate, pattern_grid)
+                        round_cake, cake_square, plate, pattern_grid, paratha,
+                        rasgulla_bowl)
 from lib.palette import *  # noqa: F401,F403 - the one palette
 from lib.svg import (document, rect, crect, circle, ellipse, poly, path, seg,
                      at, line_width, drawn_with, round_poly, tri_up)
@@ -329,22 +330,20 @@ def market_counter():
     out += [path(f"M{ox - 82},{oy - 82} L{ox + 2},{oy - 82} L{ox - 4},{oy - 64} L{ox - 76},{oy - 64} Z", WOOD)]
     out += [orange_fruit(ox - 40 + dx, oy - 86 + dy, 8.5) for dx, dy in ((-28, 2), (-12, -1), (4, 1), (20, 2), (-20, -9), (-4, -10), (12, -8))]
     out += [path(f"M{ox - 84},{oy - 80} L{ox + 4},{oy - 80} L{ox - 2},{oy - 62} L{ox - 78},{oy - 62} Z", WOOD_D)]
-    # spot 1 (-80, -40): triangle pastries
-    out += [plate(ox - 80, oy - 34, 26, 7, WHITE, GREY_L), singara(ox - 90, oy - 41, 16, 15),
-            singara(ox - 71, oy - 40, 15, 14)]
-    # spot 2 (-3, -30): a round pie
-    out += [plate(ox - 3, oy - 24, 34, 9, GOLD, GOLD_D), ellipse(ox - 3, oy - 30, 27, 10, BREAD),
-            ellipse(ox - 3, oy - 31, 20, 6, ORANGE_L, stroke=None),
-            [circle(ox - 3 + dx, oy - 31 + dy, 2.2, RED, stroke=None) for dx, dy in ((-10, 0), (0, -2), (9, 1), (-4, 3), (5, 3))]]
+    # spot 1 (-80, -40): triangular parathas (the queen's)
+    out += [plate(ox - 80, oy - 34, 26, 7, WHITE, GREY_L), paratha(ox - 90, oy - 41, 17, 15),
+            paratha(ox - 71, oy - 40, 16, 14)]
+    # spot 2 (-3, -30): a bowl of round rasgullas (Dumpo's)
+    out += [rasgulla_bowl(ox - 3, oy - 30, 44)]
     # spot 3 (+80, -20): watermelon slices, point up
     out += [plate(ox + 80, oy - 13, 34, 8, WHITE, GREY_L)]
     out += watermelon(ox + 66, oy - 22, 18, 17) + watermelon(ox + 84, oy - 23, 18, 18) + watermelon(ox + 99, oy - 21, 15, 15)
     # spot 4 (-80, -8): round laddoos
     out += [plate(ox - 80, oy - 3, 24, 7, TEAL_L, TEAL), laddoo(ox - 88, oy - 8, 6.5), laddoo(ox - 74, oy - 8, 6.5),
             laddoo(ox - 81, oy - 14, 6)]
-    # spot 5 (-5, +5): square biscuits in a row
+    # spot 5 (-5, +5): square slices of bread in a row (the king's)
     out += [rect(ox - 46, oy + 1, 82, 14, WHITE, rx=3, sw=1.1)]
-    out += [cake_square(ox - 36 + i * 20, oy + 2, 15) for i in range(4)]
+    out += [bread_square(ox - 36 + i * 20, oy + 2, 16) for i in range(4)]
     # spot 6 (+80, +20): round tomatoes
     out += [plate(ox + 80, oy + 26, 36, 8, WHITE, GREY_L)]
     out += [tomato(ox + 62 + i * 12, oy + 19 + (i % 2) * 2, 7.5) for i in range(4)]

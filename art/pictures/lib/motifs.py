@@ -357,6 +357,47 @@ def singara(cx, cy, w, h, sw=None):
              for dx, dy in ((-0.15, 0.2), (0.15, 0.25), (-0.05, 0.05), (0.2, 0.35))]]
 
 
+def paratha(cx, cy, w, h, sw=None):
+    """A triangular paratha, point up: a flat folded flatbread, golden with
+    browned spots and its folds showing (the queen's food)."""
+    pts = [(cx, cy - h / 2), (cx + w / 2, cy + h / 2), (cx - w / 2, cy + h / 2)]
+    inner = [(cx, cy - h * 0.18), (cx + w * 0.3, cy + h * 0.36), (cx - w * 0.3, cy + h * 0.36)]
+    return [path(round_poly(pts, w * 0.16), "#EFC983", sw=sw),
+            path(round_poly(inner, w * 0.1), None, stroke=BREAD_D, sw=(sw or 1) * 0.7),
+            [circle(cx + dx * w, cy + dy * h, w * 0.045, CRUST, stroke=None)
+             for dx, dy in ((-0.2, 0.3), (0.18, 0.22), (0.02, -0.05), (0.28, 0.4), (-0.05, 0.4))]]
+
+
+def rasgulla(cx, cy, r, sw=None):
+    """A round rasgulla: a soft white ball with a shine (Dumpo's food)."""
+    return [circle(cx, cy, r, "#FFF6E4", sw=sw),
+            circle(cx - r * 0.35, cy - r * 0.35, r * 0.28, WHITE, stroke=None)]
+
+
+def rasgulla_bowl(cx, cy, w, sw=None):
+    """A bowl of rasgullas in syrup, its top centred at (cx, cy), w wide."""
+    r = w * 0.16
+    out = [rasgulla(cx + dx * w, cy - r * 0.6 + dy * w, r, sw) for dx, dy in ((-0.26, 0), (0.26, 0), (0, -0.1))]
+    out += [path(f"M{cx - w / 2},{cy} Q{cx},{cy + w * 0.62} {cx + w / 2},{cy} Z", "#2A9D8F", sw=sw),
+            ellipse(cx, cy, w / 2, w * 0.09, "#F7E3A6", sw=sw),
+            rasgulla(cx, cy - r * 0.3, r, sw)]
+    return out
+
+
+def basket(cx, base, w, h, foods=(), sw=None):
+    """A woven basket standing at `base`, with foods (element lists) peeking
+    over its rim."""
+    top = base - h
+    out = list(foods)
+    out += [path(f"M{cx - w / 2},{top} L{cx + w / 2},{top} L{cx + w * 0.4},{base} L{cx - w * 0.4},{base} Z",
+                 "#C98A3C", sw=sw)]
+    out += [seg(cx - w * 0.45, top + h * k, cx + w * 0.45, top + h * k, stroke="#9A6428", sw=(sw or 1) * 0.7)
+            for k in (0.35, 0.7)]
+    out += [path(f"M{cx - w * 0.42},{top} Q{cx},{top - h * 1.1} {cx + w * 0.42},{top}", None,
+                 stroke="#9A6428", sw=(sw or 1) * 2.4)]
+    return out
+
+
 def cheese_wedge(cx, cy, w, h, sw=None):
     pts = [(cx, cy - h / 2), (cx + w / 2, cy + h / 2), (cx - w / 2, cy + h / 2)]
     return [path(round_poly(pts, w * 0.08), YELLOW, sw=sw),
