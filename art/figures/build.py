@@ -7,7 +7,8 @@ Writes, under assets/: each skeleton file (Spine 4.2 JSON) at the top of the
 folder and its part images in the figure's image folder (one PNG per
 attachment, named after it); under art/figures/svg/ the SVG source of every
 part image; art/figures/PLACEMENT.md (where each figure stands, worked out);
-and art/manifest/figures.json. Then checks what it wrote (check.py) and
+and art/manifest/figures.json; and the stills posed from the figures
+(title_stills.py: the main menu's king and queen). Then checks what it wrote (check.py) and
 stops with an error when a check fails.
 
 Needs rsvg-convert and pngquant (optipng is used when installed).
@@ -25,6 +26,7 @@ from figlib.export import export_all, render  # noqa: E402
 from figlib.figures import ALSO, FIGURES, NOTES  # noqa: E402
 from figlib import placement  # noqa: E402
 import check  # noqa: E402
+import title_stills  # noqa: E402
 
 ROOT = HERE.parents[1]
 ASSETS = ROOT / "assets"
@@ -52,12 +54,14 @@ def main():
         MANIFEST.parent.mkdir(parents=True, exist_ok=True)
         MANIFEST.write_text(json.dumps(entries, indent=1) + "\n")
         (HERE / "PLACEMENT.md").write_text(placement.report(written, NOTES, ALSO))
+    # the title's king and queen, and the king's portrait, posed from the figures
+    stills = title_stills.make_all(ASSETS, HERE / "svg" / "stills")
     problems = check.check_all(ASSETS, [(f.file, f.folder) for f, _, _ in written])
     for p in problems:
         print("figures:", p, file=sys.stderr)
     if problems:
         sys.exit(1)
-    print(f"figures: {len(written)} skeleton files, {len(jobs)} part images")
+    print(f"figures: {len(written)} skeleton files, {len(jobs)} part images, {len(stills)} stills")
 
 
 if __name__ == "__main__":

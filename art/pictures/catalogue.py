@@ -70,7 +70,8 @@ PICTURES = [
     pic("img/games/foodgame/hand.png", partial(games.hand_picture, 70, "left"), 210, 210),
     # story-page stills, 4x their display size (sizes fixed by the layout)
     pic("img/page1/chair.png", stills.throne, 605, 773),
-    pic("img/page1/raja.png", stills.king_portrait, 810, 1080),
+    # (posed from the book's figures by art/figures/title_stills.py)
+    pic("img/page1/raja.png", None, 810, 1080),
     pic("img/page2/colour-bottle-table.png", stills.colour_bottle_table, 590, 486),
     pic("img/page2/board1.png", partial(stills.board, 1), 756, 1195),
     pic("img/page2/board2.png", partial(stills.board, 2), 756, 1195),
@@ -80,8 +81,10 @@ PICTURES = [
     pic("img/page5/counter.png", stills.market_counter, 1032, 854),
     pic("img/page6/fullTableFood.png", stills.royal_table_p6, 1398, 495),
     pic("img/title/Chair.png", stills.dining_chair, 564, 978),
-    pic("img/title/Raja.png", stills.king_seated, 564, 978),
-    pic("img/title/Rani.png", stills.queen_seated, 564, 978),
+    # the title's king and queen: posed from the book's figures by
+    # art/figures/title_stills.py, so they are the pages' own cast
+    pic("img/title/Raja.png", None, 564, 978),
+    pic("img/title/Rani.png", None, 564, 978),
     pic("img/title/fullTableFood.png", stills.title_table, 1398, 495),
     # the wall clock (shown inside a group scaled 0.35, so with "@2x" files);
     # the face's width places the clock: centre (cx + 184, top + 56)

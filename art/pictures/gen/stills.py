@@ -6,7 +6,6 @@ read straight against the page layout: e.g. the page-six table is shown at
 so the round dishes are drawn where those spots lie.
 """
 
-from lib import people
 from lib.motifs import (clipped, rect_d, bowl, pot, orange_fruit, tomato,
                         watermelon, singara, bread_square, laddoo, roti,
                         round_cake, cake_square, plate, pattern_grid, paratha,
@@ -281,30 +280,6 @@ def dining_table_p4():
     out += [plate(120, 76, 34, 10, GOLD, GOLD_D)] + round_cake(120, 52, 22, 22)
     out += [plate(240, 78, 34, 10, WHITE, GREY_L), roti(232, 74, 14, 6), roti(248, 76, 14, 6)]
     return still(w, h, out)
-
-
-def king_seated():
-    """img/title/Raja.png, shown 141 x 244.5: the king seated at the table,
-    his hands on its edge."""
-    line_width(LINE)
-    body = people.king(hands_y=86)
-    legs = [path("M-52,150 L52,150 L50,182 L-50,182 Z", BLUE_D)]
-    return document(141, 244.5, [at(70.5, 62, [legs, body])])
-
-
-def queen_seated():
-    """img/title/Rani.png, shown 141 x 244.5: the queen seated at the table."""
-    line_width(LINE)
-    body = people.queen(hands_y=68)
-    legs = [path("M-50,150 L50,150 L48,182 L-48,182 Z", MAGENTA_D)]
-    return document(141, 244.5, [at(70.5, 60, [legs, body])])
-
-
-def king_portrait():
-    """img/page1/raja.png: the king's portrait, shown small beside the
-    instruction about touching a character."""
-    line_width(2.2)
-    return document(120, 160, [at(60, 66, people.king(), scale=0.95)])
 
 
 # ------------------------------------------------------------ page 5
