@@ -49,13 +49,19 @@ struct Marker {
   const char* name;
   int start;  // degrees; the slice sweeps 60 from here
   float x, y;
+  bool bluntTip;  // see kTopTipHalfWidth
 };
 // The order of `cornerFlags`, and of drawing: bottom-left, bottom-right, top.
 const Marker kMarkers[] = {
-    {"bottomLeftMarker", -60, 182, 207.5f},
-    {"bottomRightMarker", 180, 303, 207.5f},
-    {"topMarker", 60, 242.5f, 104.5f},
+    {"bottomLeftMarker", -60, 182, 207.5f, false},
+    {"bottomRightMarker", 180, 303, 207.5f, false},
+    {"topMarker", 60, 242.5f, 104.5f, true},
 };
+// The top marker's tip lies just under the apex, in the notch where the two slanted bars'
+// square ends meet; a sharp 60° tip's mitred outline would poke out of it above the
+// apex, so that tip is split into two points this far either side (its box, and so
+// its place, stay the same).
+constexpr float kTopTipHalfWidth = 0.6f;
 // `appearCorners` shows bottom-left, top, bottom-right.
 constexpr int kShowOrder[] = {0, 2, 1};
 constexpr eng::Color kMarkerTraced{0.918f, 0.478f, 0, 1};
@@ -81,6 +87,10 @@ class TriangleGame : public TracingGame {
       auto m = eng::make<eng::Polygon>();
       m->id = m->name = kMarkers[i].name;
       m->vertices = makeArc(kMarkers[i].start, 60, 60);
+      if (kMarkers[i].bluntTip) {
+        m->vertices.front() = {-kTopTipHalfWidth, 0};
+        m->vertices.insert(m->vertices.begin() + 1, eng::Point{kTopTipHalfWidth, 0});
+      }
       m->x = kMarkers[i].x;
       m->y = kMarkers[i].y;
       m->fill = kCornerFill;
