@@ -7,6 +7,7 @@
 #include "app/main_menu.h"
 #include "engine/frame/runtime.h"
 #include "story/register_story.h"
+#include "games/paint_game.h"
 #include "games/register_tracing.h"
 
 namespace tarimbo {
@@ -40,6 +41,7 @@ void registerScenes() {
   registerGameMenu();
   registerStoryPages();
   registerTracingGames();
+  registerPaintGame();
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+// The painting game `shapePaintGame`, entered from the game menu.
+#pragma once
+
+namespace tarimbo {
+
+void registerPaintGame();
+
+}  // namespace tarimbo

@@ -1,0 +1,123 @@
+#include "games/painter.h"
+
+#include "app/app_context.h"
+#include "engine/graphics/letterbox.h"
+
+namespace tarimbo {
+
+namespace {
+
+constexpr const char* kImages = "dumpo-painting-images/";
+constexpr float kScale = 0.18f;
+constexpr const char* kIdle = "idle-paint-blue";
+constexpr const char* kSpeaking = "speaking-paint-blue";
+constexpr const char* kArms[] = {"arm-red-brush", "arm-green-brush", "arm-blue-brush"};
+constexpr const char* kFirstArm = "arm-red-brush";
+
+// Both figures stand at the bottom right of the visible screen.
+eng::Point origin() {
+  const auto& scr = eng::screen();
+  return {scr.right() - 180, scr.bottom() - 20};
+}
+
+}  // namespace
+
+// ---- body
+
+PainterBody::PainterBody() {
+  module_ = "dumpoPaintGame";
+  eng::Point at = origin();
+  buildFigure({"dumpo-body-painting.json", kImages, kScale}, "dumpoPaintGame", at.x, at.y);
+  if (!figure_) return;
+  figure_->setBonesToSetupPose();
+  figure_->setMix(kIdle, kSpeaking, 0.6f);
+  figure_->setMix(kSpeaking, kIdle, 0.6f);
+  figure_->play(kIdle, true);
+  registerDisposal("dumpoPaintGameDisposeVoiceExit");
+  fadeIn(800);
+}
+
+void PainterBody::enableTouches() {
+  armFigure([this] { sayQuestionAgain(); });
+}
+
+void PainterBody::animateDumpo() {
+  if (figure_) figure_->play(kSpeaking, true);
+}
+
+void PainterBody::backToIdleCorrect() {
+  if (figure_) figure_->play(kIdle, true);
+}
+
+void PainterBody::stopFrameUpdate() {
+  if (figure_) figure_->stopUpdates();
+}
+
+void PainterBody::removeAnim() {
+  *placed_ = false;
+  removeFigure(20);
+}
+
+// The question, in his voice, when nothing else speaks.
+void PainterBody::sayQuestionAgain() {
+  auto& d = app().myData;
+  auto& audio = *eng::runtime().audio;
+  if (d.isExiting || d.allStop || audio.isChannelPlaying(1) || audio.isChannelPlaying(2)) return;
+  if (!d.paintQuestionSound || !figure_) return;
+  disarm();
+  d.allStop = true;
+  figure_->play(kSpeaking, true);
+  audio.setMixMode("playback");
+  std::weak_ptr<bool> alive = placed_;
+  audio.play(d.paintQuestionSound, 2, [this, alive](const eng::SoundEnd& e) {
+    auto& d = app().myData;
+    auto& audio = *eng::runtime().audio;
+    // The question belongs to the game, which releases it; the slot holds nothing of ours.
+    if (d.channel2audio) {
+      audio.dispose(d.channel2audio);
+      d.channel2audio.reset();
+    }
+    d.allStop = false;
+    d.aboutToPlay = false;
+    auto a = alive.lock();
+    if (!a || !*a || !figure_) return;
+    if (e.completed && !audio.isChannelActive(2)) {
+      figure_->setBonesToSetupPose();
+      figure_->play(kIdle, true);
+      enableTouches();
+    }
+  });
+}
+
+// ---- arm
+
+PainterArm::PainterArm() {
+  module_ = "dumpoPaintGameArm";
+  app().myData.attachment = kFirstArm;
+  eng::Point at = origin();
+  buildFigure({"dumpo-arm-painting.json", kImages, kScale}, "dumpoPaintGameArm", at.x, at.y);
+  if (!figure_) return;
+  figure_->setBonesToSetupPose();
+  for (const char* from : kArms)
+    for (const char* to : kArms)
+      if (from != to) figure_->setMix(from, to, 0.6f);
+  figure_->play(kFirstArm, true);
+  registerDisposal("dumpoPaintGameArmDisposeVoiceExit");
+  fadeIn(800);
+}
+
+void PainterArm::changeDumpoArm() {
+  const auto& name = app().myData.attachment;
+  if (figure_ && name) figure_->play(*name, true);
+}
+
+void PainterArm::stopFrameUpdate() {
+  if (figure_) figure_->stopUpdates();
+}
+
+void PainterArm::removeAnim() { removeFigure(50); }
+
+std::shared_ptr<PainterBody> loadDumpoPaintGame() { return std::make_shared<PainterBody>(); }
+std::shared_ptr<PainterArm> loadDumpoPaintGameArm() { return std::make_shared<PainterArm>(); }
+
+}  // namespace tarimbo

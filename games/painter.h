@@ -1,0 +1,46 @@
+// The painter of the painting game: Dumpo in two figures drawn at one place,
+// the body (`dumpoPaintGame`), which idles, speaks and says the question again
+// when touched, and the arm above it (`dumpoPaintGameArm`), which holds the
+// brush in the colour named by the shared `attachment`.
+#pragma once
+
+#include <memory>
+
+#include "actors/actor_modules.h"
+
+namespace tarimbo {
+
+class PainterBody : public FigureActor {
+ public:
+  PainterBody();
+  // Arms the touch that repeats the question; arming twice is arming once.
+  void enableTouches() override;
+  void disableTouches() { disarm(); }
+  void removeAnim() override;
+  // Speaking, until backToIdleCorrect.
+  void animateDumpo();
+  void backToIdleCorrect();
+  // Detaches the per-frame update (`frameUpdate`): the figure stands still.
+  void stopFrameUpdate();
+
+ private:
+  void sayQuestionAgain();
+  // Lives as long as the body is placed: a replay that ends later finds it gone.
+  std::shared_ptr<bool> placed_ = std::make_shared<bool>(true);
+};
+
+class PainterArm : public FigureActor {
+ public:
+  PainterArm();
+  // Plays the brush animation named by `attachment`, cross-fading from the one before.
+  void changeDumpoArm();
+  void backToIdleCorrect() { changeDumpoArm(); }
+  void removeAnim() override;
+  void stopFrameUpdate();
+};
+
+// Loading the modules builds the figures into the scene named by `currentPlayPage`.
+std::shared_ptr<PainterBody> loadDumpoPaintGame();
+std::shared_ptr<PainterArm> loadDumpoPaintGameArm();
+
+}  // namespace tarimbo
