@@ -164,14 +164,16 @@ class PaintGame : public eng::Scene {
 
   // ---- building
 
+  // Each background is a group of its own, so that it fades in as one over the ones before.
   void buildBackgrounds() {
     bgGroup = eng::newGroup(&view());
     bgGroup->name = "bgGroup";
     for (int i = 0; i < 6; ++i) {
-      auto bg = eng::newImageRect(std::string(kPath) + "paintBg" + std::to_string(i + 1) + ".png", 570, 380, bgGroup.get());
+      auto bg = eng::newGroup(bgGroup.get());
       bg->name = "paintBg" + std::to_string(i + 1);
-      bg->x = kCx;
-      bg->y = kCy;
+      auto picture = eng::newImageRect(std::string(kPath) + bg->name + ".png", 570, 380, bg.get());
+      picture->x = kCx;
+      picture->y = kCy;
       bg->isVisible = i == 0;
       bgArray[i] = bg;
     }
@@ -661,7 +663,7 @@ class PaintGame : public eng::Scene {
   Voices voices{*this, sceneActive};
 
   std::shared_ptr<eng::Group> bgGroup;
-  std::array<std::shared_ptr<eng::Image>, 6> bgArray;
+  std::array<std::shared_ptr<eng::Group>, 6> bgArray;
   int currentBg = 1;
   std::shared_ptr<eng::Image> boardImage, paintPotsImg;
   std::shared_ptr<eng::Group> spot1Group;

@@ -112,6 +112,9 @@ class Script {
   Script& down(P p) { return line("down " + num(p.x) + " " + num(p.y)); }
   Script& move(P p) { return line("move " + num(p.x) + " " + num(p.y)); }
   Script& up(P p) { return line("up " + num(p.x) + " " + num(p.y)); }
+  Script& cancel(P p) { return line("cancel " + num(p.x) + " " + num(p.y)); }
+  Script& suspend() { return line("suspend"); }
+  Script& resume() { return line("resume"); }
   Script& drag(P a, P b, double ms) {
     return line("drag " + num(a.x) + " " + num(a.y) + " " + num(b.x) + " " + num(b.y) + " " + num(ms));
   }
