@@ -5,7 +5,8 @@
 
 Runs the headless driver once per screen shape along one tour of the app (main
 menu, information panel, the six story pages, the page picker, the game menu,
-the three tracing games), keeps its shots in OUT/WxH/, and puts them side by
+the three tracing games, the painting and food games, the first record page),
+keeps its shots in OUT/WxH/, and puts them side by
 side in OUT/contact-sheet.png: one row per scene, one column per shape. Needs
 rsvg-convert (the art build's renderer) to draw the sheet.
 """
@@ -72,7 +73,17 @@ def tour(shape):
     do("wait 14000", *[f"tap {x} {y}\nwait 100" for x, y in ((185.1, 214.4), (299.9, 214.4), (242.5, 112.7))])
     do("wait 7600")
     shot("circle")
-    do("wait 1000")
+    # Every game's home button, and the game menu's, lie within 5 points of (left + 35, top + 30);
+    # a game not built yet leaves the game menu up, whose home button that tap takes too.
+    home = f"tap {left + 35:.1f} {top + 30:.1f}"
+    do("wait 1000", home, "wait 2500")
+    for name, area in (("painting", "405 130"), ("food", "240 160")):
+        do("tap 405 250", "wait 2000", f"tap {area}", "wait 3000")
+        shot(name)
+        do(home, "wait 2500")
+    do("tap 440 190", "wait 4500")
+    shot("record page 1")
+    do("quit")
     return "\n".join(lines) + "\n", shots
 
 
