@@ -12,6 +12,7 @@ rsvg-convert (the art build's renderer) to draw the sheet.
 """
 
 import argparse
+import json
 import subprocess
 import sys
 from pathlib import Path
@@ -19,7 +20,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 SHAPES = ["960x640", "1136x640", "1024x768", "2400x1080", "2520x1080"]
 CELL_H = 240          # pixels of one shot on the sheet
-LABEL_W = 150
+LABEL_W = 260
 
 
 def screen_edges(shape):
@@ -37,7 +38,8 @@ def tour(shape):
     lines, shots = [], []
 
     def shot(name):
-        lines.append(f"shot {len(shots):02d}-{name.replace(' ', '-')}")
+        stem = f"{len(shots):02d}-{name.replace(' ', '-')}"
+        lines.extend([f"shot {stem}", f"dump {stem}"])
         shots.append(name)
 
     def do(*cmds):
@@ -58,7 +60,8 @@ def tour(shape):
             shot("page picker")
             do("tap 240 100", "wait 40000")
         if page < 6:
-            do("drag 400 200 50 200 300", "wait 4500")
+            # along the top of the wall, where no figure takes the touch on any page or shape
+            do("drag 330 20 30 20 300", "wait 4500")
     # the home button sits halfway between the screen's left edge and the strip's left end (50)
     do(f"tap {(left + 50) / 2:.1f} 30", "wait 2500")
     do("tap 405 250", "wait 2000")
@@ -71,7 +74,7 @@ def tour(shape):
     shot("triangle")
     do("wait 16000", *[f"tap {x} {y}\nwait 100" for x, y in ((195, 155), (290, 155), (242.5, 235))])
     do("wait 14000", *[f"tap {x} {y}\nwait 100" for x, y in ((185.1, 214.4), (299.9, 214.4), (242.5, 112.7))])
-    do("wait 7600")
+    do("wait 8600")  # the circle game's fade in is over
     shot("circle")
     # Every game's home button, and the game menu's, lie within 5 points of (left + 35, top + 30);
     # a game not built yet leaves the game menu up, whose home button that tap takes too.
@@ -139,8 +142,14 @@ def main():
     out = Path(args.out)
     shapes = args.shapes.split(",")
     per_shape = [run_shape(args.app, out, s) for s in shapes]
-    names = [n for n, _ in per_shape[0]]
-    rows = [(n, [shots[i][1] for shots in per_shape]) for i, n in enumerate(names)]
+    rows = []
+    for i, (name, _) in enumerate(per_shape[0]):
+        files = [shots[i][1] for shots in per_shape]
+        # the scene each shape's run was in when it took this shot
+        scenes = {json.loads(f.with_suffix(".json").read_text())["scene"] for f in files if f.exists()}
+        if len(scenes) != 1:
+            print(f"contact sheet: the shapes' runs were in different scenes for {name!r}: {sorted(scenes)}")
+        rows.append((f"{name} ({', '.join(sorted(scenes))})", files))
     svg = out / "contact-sheet.svg"
     svg.write_text(sheet_svg(rows, shapes))
     png = out / "contact-sheet.png"
