@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/app_context.h"
+#include "app/backdrop.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
 #include "engine/graphics/letterbox.h"
@@ -171,9 +172,8 @@ class PaintGame : public eng::Scene {
     for (int i = 0; i < 6; ++i) {
       auto bg = eng::newGroup(bgGroup.get());
       bg->name = "paintBg" + std::to_string(i + 1);
-      auto picture = eng::newImageRect(std::string(kPath) + bg->name + ".png", 570, 380, bg.get());
-      picture->x = kCx;
-      picture->y = kCy;
+      // with its wings, which fade in with it
+      newBackdrop(std::string(kPath) + bg->name + ".png", 570, 380, kCx, kCy, *bg);
       bg->isVisible = i == 0;
       bgArray[i] = bg;
     }

@@ -34,7 +34,18 @@ TEST(Backdrop, WingsNameFollowsThePicture) {
   EXPECT_EQ(tarimbo::wingsFile("img/games/shapes/artBoardBG.png"), "img/games/shapes/artBoardBG-wings.png");
 }
 
-// One tour per screen shape: the main menu, story page 1, the game menu and the square game.
+// The group holding the scene's first wings, or null.
+const Json* wingsParent(const Json& node) {
+  if (!node.contains("children")) return nullptr;
+  for (auto& c : node["children"])
+    if (c.value("name", "") == "backdropWings") return &node;
+  for (auto& c : node["children"])
+    if (auto* p = wingsParent(c)) return p;
+  return nullptr;
+}
+
+// One tour per screen shape: the main menu, story page 1, the game menu, the square game and
+// the painting game (whose six pictures each lie in a group of their own).
 // In each, the wings lie just below their picture and cover the visible screen from edge to
 // edge, and every visible control with a touch handler lies inside the art.
 TEST(Backdrop, EveryScreenShapeIsFilledAndEveryControlStandsOnArt) {
@@ -43,21 +54,30 @@ TEST(Backdrop, EveryScreenShapeIsFilledAndEveryControlStandsOnArt) {
     int w, h;
   } shapes[] = {{"960x640", 960, 640}, {"1136x640", 1136, 640}, {"1024x768", 1024, 768},
                 {"2400x1080", 2400, 1080}, {"2520x1080", 2520, 1080}};
-  const char* scenes[] = {"menu", "page1", "games", "square"};
+  const struct {
+    const char* dump;
+    const char* scene;
+  } scenes[] = {{"menu", "mainMenu"}, {"page1", "firstPage1"}, {"games", "gameMenu"}, {"square", "square"},
+                {"paint", "shapePaintGame"}};
   for (auto& s : shapes) {
     const Edges e = screenEdges(s.w, s.h);
     const std::string home = "tap " + std::to_string((e.left + 50) / 2) + " 30\n";
     auto r = runApp(std::string("backdrop-") + s.name,
                     "wait 1500\ndump menu\ntap 370 190\nwait 5000\ndump page1\nwait 40000\n" + home +
-                        "wait 2500\ntap 405 250\nwait 2000\ndump games\ntap 90 145\nwait 2000\ndump square\n",
+                        "wait 2500\ntap 405 250\nwait 2000\ndump games\ntap 90 145\nwait 2000\ndump square\n"
+                        "tap " + std::to_string(e.left + 30) + " " + std::to_string(e.top + 30) +
+                        "\nwait 2500\ntap 405 250\nwait 2000\ntap 405 130\nwait 2000\ndump paint\n",
                     std::string("--screen ") + s.name);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.traceText().find("missing image"), std::string::npos) << s.name;
-    for (auto* scene : scenes) {
-      SCOPED_TRACE(std::string(s.name) + " " + scene);
-      auto view = r.dump(scene)["display"][0];
-      ASSERT_TRUE(view.contains("children"));
-      auto& kids = view["children"];
+    for (auto& [dump, scene] : scenes) {
+      SCOPED_TRACE(std::string(s.name) + " " + dump);
+      const auto d = r.dump(dump);
+      EXPECT_EQ(d["scene"], scene);
+      const auto view = d["display"][0];
+      const Json* parent = wingsParent(view);
+      ASSERT_NE(parent, nullptr);
+      auto& kids = (*parent)["children"];
       // the wings, then their picture
       auto it = std::find_if(kids.begin(), kids.end(), [](const Json& n) { return n.value("name", "") == "backdropWings"; });
       ASSERT_NE(it, kids.end());
