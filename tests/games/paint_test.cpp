@@ -1,6 +1,7 @@
 // The painting game, played through the headless app.
 #include <array>
 #include <random>
+#include <set>
 
 #include "tests/games/paint_fixture.h"
 
@@ -470,4 +471,28 @@ TEST(PaintGame, RandomPlayBreaksNothing) {
     auto r = run("paint-random-" + std::to_string(seed), ps, seed == 13 ? testrun::freshDir("paint-random-fresh") : used);
     EXPECT_GE(createdAt(r.trace(), "shapePaintGame"), 0);
   }
+}
+
+// The questions follow the clock: the same start time repeats a run byte for byte,
+// other start times ask other questions.
+TEST(PaintGame, QuestionsFollowTheClock) {
+  auto data = usedDataDir("paint-clock");
+  PaintScript ps;
+  ps.reach().s.wait(firstQuestionAfterCreate() + len("triangleGreen") + 200).tap(kHint).wait(kDemonstrationMs + 4000);
+  std::set<std::pair<int, int>> firsts;
+  std::string again;
+  for (const char* clock : {"08:00:00", "08:00:00", "09:13:07", "12:30:41", "15:02:19", "18:45:53"}) {
+    auto r = testrun::runApp(std::string("paint-clock-") + clock, ps.s.text(), std::string("--local-time ") + clock, data);
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto qs = questions(r.trace());
+    ASSERT_GE(qs.size(), 2u) << clock;
+    firsts.insert({qs[0].shape, qs[0].colour});
+    if (std::string(clock) == "08:00:00") {
+      if (again.empty())
+        again = r.traceText();
+      else
+        EXPECT_EQ(r.traceText(), again) << "the same clock, another run";
+    }
+  }
+  EXPECT_GE(firsts.size(), 3u);
 }
