@@ -8,6 +8,7 @@
 #include "engine/frame/runtime.h"
 #include "story/register_story.h"
 #include "games/paint_game.h"
+#include "games/food_game.h"
 #include "games/register_tracing.h"
 
 namespace tarimbo {
@@ -42,6 +43,7 @@ void registerScenes() {
   registerStoryPages();
   registerTracingGames();
   registerPaintGame();
+  registerFoodGame();
 }
 
 }  // namespace

@@ -114,6 +114,10 @@ void Audio::dispose(SoundHandle& sound) {
   sound.reset();
 }
 
+double Audio::getDuration(const SoundHandle& sound) const {
+  return sound && sound->data ? sound->data->lengthMs : 0.0;
+}
+
 // ---- playing
 
 int Audio::play(const SoundHandle& sound, int channel, SoundCallback onComplete, int loops) {

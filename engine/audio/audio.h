@@ -67,6 +67,10 @@ class Audio {
   // for every holder: playing it again plays silence, with a `warn`. Clears `sound`.
   void dispose(SoundHandle& sound);
 
+  // How long one play of `sound` lasts, in ms: 0 for the silent stand-in, a disposed
+  // sound or none.
+  double getDuration(const SoundHandle& sound) const;
+
   // Plays on `channel` (1..kChannels; 0 = the first free channel). Returns the
   // channel used, or 0 when none. A sound already on that channel is stopped first
   // (its callback says stopped). loops: 0 = once, n = n more times, -1 = forever.

@@ -18,6 +18,7 @@ namespace eng {
 // holder lets go (the channel layer stops every channel using it first).
 struct BackendSound {
   virtual ~BackendSound() = default;
+  double lengthMs = 0;  // how long one play lasts
 };
 
 class AudioBackend {

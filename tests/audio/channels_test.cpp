@@ -174,6 +174,7 @@ TEST_F(Channels, MissingOrBrokenFilesWarnAndPlayAsLengthZero) {
     ASSERT_TRUE(s);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_NE(warnings_[0].find(file), std::string::npos);
+    EXPECT_EQ(audio->getDuration(s), 0);
     audio->play(s, 2, record());
     EXPECT_TRUE(audio->isChannelPlaying(2));
     double played = now_;
@@ -413,9 +414,13 @@ TEST_F(Channels, VirtualLengthsComeFromTheFiles) {
 
     ends.clear();
     double start = now_;
-    audio->play(audio->loadSound(c.file), 6, record());
+    auto sound = audio->loadSound(c.file);
+    EXPECT_DOUBLE_EQ(audio->getDuration(sound), c.ms);
+    audio->play(sound, 6, record());
     runUntil(start + c.ms);
     EXPECT_THAT(ends, ElementsAre(End{start + c.ms, 6, true}));
+    audio->dispose(sound);
+    EXPECT_EQ(audio->getDuration(sound), 0) << "a disposed sound";
   }
 }
 

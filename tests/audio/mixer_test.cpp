@@ -69,6 +69,7 @@ TEST_F(Mixer, ASoundRunsToItsEndAndIsReportedOnTheFrameThread) {
     ends.clear();
     threads.clear();
     auto s = load();
+    EXPECT_NEAR(audio->getDuration(s), 40, 0.1);
     audio->play(s, 3, record());
     EXPECT_TRUE(audio->isChannelPlaying(3));
     runFor(3000, [&] { return !ends.empty(); });

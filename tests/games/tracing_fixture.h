@@ -39,12 +39,12 @@ inline Lengths defaultLengths() {
   };
 }
 
-// A resource folder: the real one, except that media/games/shapes holds silent
-// prompts of the given lengths (WAV data under the ".ogg" names the app asks for).
-// Removed again when it goes.
+// A resource folder: the real one, except that media/games/FOLDER (the tracing
+// games' "shapes" unless told) holds silent prompts of the given lengths (WAV
+// data under the ".ogg" names the app asks for). Removed again when it goes.
 class TestAssets {
  public:
-  TestAssets(const std::string& name, const Lengths& lengths);
+  TestAssets(const std::string& name, const Lengths& lengths, const std::string& folder = "shapes");
   ~TestAssets() {
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -59,21 +59,21 @@ class TestAssets {
   fs::path dir_;
 };
 
-inline TestAssets::TestAssets(const std::string& name, const Lengths& lengths) {
+inline TestAssets::TestAssets(const std::string& name, const Lengths& lengths, const std::string& folder) {
   fs::path real = fs::path(TARIMBO_SOURCE_DIR) / "assets";
-  dir_ = fs::temp_directory_path() / ("tarimbo-tracing-assets-" + name + "-" + std::to_string(::getpid()));
+  dir_ = fs::temp_directory_path() / ("tarimbo-game-assets-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(dir_);
-  fs::create_directories(dir_ / "media" / "games" / "shapes");
+  fs::create_directories(dir_ / "media" / "games" / folder);
   for (auto& e : fs::directory_iterator(real))
     if (e.path().filename() != "media") fs::create_symlink(e.path(), dir_ / e.path().filename());
   for (auto& e : fs::directory_iterator(real / "media"))
     if (e.path().filename() != "games") fs::create_symlink(e.path(), dir_ / "media" / e.path().filename());
   if (fs::exists(real / "media" / "games"))
     for (auto& e : fs::directory_iterator(real / "media" / "games"))
-      if (e.path().filename() != "shapes") fs::create_symlink(e.path(), dir_ / "media" / "games" / e.path().filename());
+      if (e.path().filename() != folder) fs::create_symlink(e.path(), dir_ / "media" / "games" / e.path().filename());
   constexpr int kRate = 8000;
   for (auto& [sound, ms] : lengths) {
-    fs::path file = dir_ / "media" / "games" / "shapes" / (sound + ".ogg");
+    fs::path file = dir_ / "media" / "games" / folder / (sound + ".ogg");
     fs::create_directories(file.parent_path());
     eng::SoundFileWriter w;
     EXPECT_TRUE(w.open(file.string(), eng::SoundContainer::Wav, kRate)) << w.error();
@@ -123,6 +123,11 @@ class Script {
   Script& shot(const std::string& name) { return line("shot " + name); }
   Script& comment(const std::string& c) { return line("# " + c); }
   const std::string& text() const { return text_; }
+  // Any other command, as it stands.
+  Script& line(const std::string& l) {
+    text_ += l + "\n";
+    return *this;
+  }
 
   // Main menu, its games button, then the shapes area of the game menu: the square starts.
   Script& reachSquare() {
@@ -158,10 +163,6 @@ class Script {
   }
 
  private:
-  Script& line(const std::string& l) {
-    text_ += l + "\n";
-    return *this;
-  }
   static std::string num(double v) {
     std::ostringstream s;
     s << v;

@@ -41,12 +41,14 @@ class HeadlessEngine {
     eng::runtime().frame(static_cast<double>(frames_) * 1000.0 / 60.0, pending_);
     pending_.clear();
   }
-  void touch(eng::Phase phase, float x, float y) {
+  // A touch phase for the next frame; `finger` tells fingers apart.
+  void touch(eng::Phase phase, float x, float y, int finger = 0) {
     eng::InputEvent e;
     e.type = eng::InputEvent::Type::Touch;
     e.phase = phase;
     e.x = x;
     e.y = y;
+    e.id = finger;
     pending_.push_back(e);
   }
   void tap(float x, float y) {

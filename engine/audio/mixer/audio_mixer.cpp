@@ -19,7 +19,12 @@ namespace eng {
 namespace {
 
 struct ChunkSound : BackendSound {
-  explicit ChunkSound(Mix_Chunk* c) : chunk(c) {}
+  explicit ChunkSound(Mix_Chunk* c) : chunk(c) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0)
+      lengthMs = 1000.0 * c->alen / (static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8) * channels * freq);
+  }
   ~ChunkSound() override { Mix_FreeChunk(chunk); }
   Mix_Chunk* chunk;
 };

@@ -16,8 +16,7 @@ namespace eng {
 namespace {
 
 struct TimedSound : BackendSound {
-  explicit TimedSound(double ms) : lengthMs(ms) {}
-  double lengthMs;
+  explicit TimedSound(double ms) { lengthMs = ms; }
 };
 
 // Frame times are sums of 1000/60; this keeps float noise from pushing an end a frame late.
@@ -35,7 +34,7 @@ class VirtualBackend : public AudioBackend {
   void play(int channel, const BackendSound* sound, int loops, double nowMs) override {
     auto* c = at(channel);
     if (!c) return;
-    double length = sound ? static_cast<const TimedSound*>(sound)->lengthMs : 0.0;
+    double length = sound ? sound->lengthMs : 0.0;
     // A sound of length 0 ends at once however often it loops.
     double busy = length <= 0 ? 0 : loops < 0 ? kForever : length * (loops + 1);
     *c = Slot{true, false, nowMs + busy, 0};

@@ -1,0 +1,22 @@
+// The food game `foodgame`: the child drags to Dumpo's plate the food of the shape
+// he asks for, squares, then triangles, then circles; `tempLoad` passes between
+// the stages.
+#pragma once
+
+#include <memory>
+
+#include "engine/display/display.h"
+#include "engine/frame/scenes.h"
+
+namespace tarimbo {
+
+std::unique_ptr<eng::Scene> makeFoodGame();
+
+// Registers `foodgame` and `tempLoad`.
+void registerFoodGame();
+
+// The drop test of the games: true when both objects exist and their boxes on
+// screen meet, edges included.
+bool boxesOverlap(const eng::DisplayObject* a, const eng::DisplayObject* b);
+
+}  // namespace tarimbo
