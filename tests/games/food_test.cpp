@@ -406,10 +406,18 @@ TEST_F(FoodGame, FoodStaysOnScreenAndTheKitchenReachesTheEdges) {
       EXPECT_GE(b[1].get<double>(), sc.top - 0.01) << name(e.food);
       EXPECT_LE(b[2].get<double>(), sc.right + 0.01) << name(e.food);
       EXPECT_LE(b[3].get<double>(), sc.bottom + 0.01) << name(e.food);
-      if (e.left) EXPECT_NEAR(b[0].get<double>(), sc.left, 0.01) << name(e.food) << " against the left edge";
-      if (e.right) EXPECT_NEAR(b[2].get<double>(), sc.right, 0.01) << name(e.food) << " against the right edge";
-      if (e.top) EXPECT_NEAR(b[1].get<double>(), sc.top, 0.01) << name(e.food) << " against the top edge";
-      if (e.bottom) EXPECT_NEAR(b[3].get<double>(), sc.bottom, 0.01) << name(e.food) << " against the bottom edge";
+      if (e.left) {
+        EXPECT_NEAR(b[0].get<double>(), sc.left, 0.01) << name(e.food) << " against the left edge";
+      }
+      if (e.right) {
+        EXPECT_NEAR(b[2].get<double>(), sc.right, 0.01) << name(e.food) << " against the right edge";
+      }
+      if (e.top) {
+        EXPECT_NEAR(b[1].get<double>(), sc.top, 0.01) << name(e.food) << " against the top edge";
+      }
+      if (e.bottom) {
+        EXPECT_NEAR(b[3].get<double>(), sc.bottom, 0.01) << name(e.food) << " against the bottom edge";
+      }
     }
     // No black at the borders of the shot: the kitchen covers the whole screen.
     SDL_Surface* shot = IMG_Load((r.dir / "kitchen.png").string().c_str());
