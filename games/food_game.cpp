@@ -6,10 +6,12 @@
 
 #include "actors/actor.h"
 #include "app/app_context.h"
+#include "app/backdrop.h"
 #include "engine/display/objects.h"
 #include "engine/display/touch.h"
 #include "engine/frame/runtime.h"
 #include "engine/graphics/letterbox.h"
+#include "games/boxes_overlap.h"
 #include "games/food_cook.h"
 #include "games/food_stages.h"
 #include "games/tracing_common.h"
@@ -186,10 +188,7 @@ class FoodGame : public eng::Scene, public PageHost {
 
   void buildStage(const FoodGameSettings& s) {
     const auto& scr = eng::screen();
-    auto bg = eng::newImageRect(kFoodBackdrop, kFoodBackdropWidth, kFoodBackdropHeight, &view());
-    bg->name = "foodGameBG";
-    bg->x = kCx;
-    bg->y = kCy;
+    newBackdrop(kFoodBackdrop, 570, 380, kCx, kCy, view())->name = "foodGameBG";
 
     auto home = eng::newImageRect("img/home-icon.png", 50, 50, &view());
     home->name = "homeIcon";
@@ -304,7 +303,7 @@ class FoodGame : public eng::Scene, public PageHost {
     }
     if (!canDrag_ || app().myData.isExiting) return true;
     moveWithin(f, e);
-    if (boxesOverlap(f.img.get(), plateZone_.get())) {
+    if (boxesOverlap(f.img, plateZone_)) {
       if (f.myID == wantedShape_)
         rightFood(f);
       else
@@ -466,10 +465,6 @@ class FoodGame : public eng::Scene, public PageHost {
 };
 
 }  // namespace
-
-bool boxesOverlap(const eng::DisplayObject* a, const eng::DisplayObject* b) {
-  return a && b && a->contentBounds().overlaps(b->contentBounds());
-}
 
 std::unique_ptr<eng::Scene> makeFoodGame() { return std::make_unique<FoodGame>(); }
 

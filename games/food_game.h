@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "engine/display/display.h"
 #include "engine/frame/scenes.h"
 
 namespace tarimbo {
@@ -14,9 +13,5 @@ std::unique_ptr<eng::Scene> makeFoodGame();
 
 // Registers `foodgame` and `tempLoad`.
 void registerFoodGame();
-
-// The drop test of the games: true when both objects exist and their boxes on
-// screen meet, edges included.
-bool boxesOverlap(const eng::DisplayObject* a, const eng::DisplayObject* b);
 
 }  // namespace tarimbo

@@ -1,6 +1,7 @@
 #include "games/food_stages.h"
 
 #include "app/app_context.h"
+#include "app/backdrop.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
 
@@ -47,10 +48,7 @@ constexpr float kCx = 240, kCy = 160;
 class TempLoad : public eng::Scene {
  public:
   void create() override {
-    auto bg = eng::newImageRect(kFoodBackdrop, kFoodBackdropWidth, kFoodBackdropHeight, &view());
-    bg->name = "foodGameBG";
-    bg->x = kCx;
-    bg->y = kCy;
+    newBackdrop(kFoodBackdrop, 570, 380, kCx, kCy, view())->name = "foodGameBG";
     // A scene that is not on screen is always gone already here: the manager keeps none.
     auto& s = foodGameSettings();
     if (s.stageNumber) {

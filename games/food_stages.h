@@ -41,9 +41,7 @@ struct FoodGameSettings {
 // every visit of the food game.
 FoodGameSettings& foodGameSettings();
 
-// The kitchen behind the game and the reload scene: 570 x 380 content points
-// widened to 760, so that it reaches the edges of screens up to 2.375 : 1.
-inline constexpr float kFoodBackdropWidth = 760, kFoodBackdropHeight = 380;
+// The kitchen behind the game and the reload scene.
 inline constexpr const char* kFoodBackdrop = "img/games/foodgame/foodGameBG.png";
 
 // The analytics label of a finished stage: "Squares", "Triangles", "Circles".

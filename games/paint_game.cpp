@@ -12,6 +12,7 @@
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
 #include "engine/graphics/letterbox.h"
+#include "games/boxes_overlap.h"
 #include "games/paint_rules.h"
 #include "games/painter.h"
 
@@ -48,12 +49,6 @@ std::string shapeFile(int image) {
   static const char* const kColourWords[] = {"white", "red", "green", "blue"};
   int colour = (image - 1) / 3, shape = (image - 1) % 3 + 1;
   return std::string(kColourWords[colour]) + "-" + shapeName(shape);
-}
-
-// The drop test: the two objects' boxes on screen meet, edges included.
-bool boxesOverlap(const eng::ObjectPtr& a, const eng::ObjectPtr& b) {
-  if (!a || !b || a->removed() || b->removed()) return false;
-  return a->contentBounds().overlaps(b->contentBounds());
 }
 
 void removeObject(std::shared_ptr<eng::DisplayObject> obj) {

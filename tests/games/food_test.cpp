@@ -366,7 +366,7 @@ TEST_F(FoodGame, BackKeyIsSwallowedAndTheDumpNamesEverything) {
   std::vector<std::string> order;
   auto view = one(d, "foodgame");
   for (auto& n : view["children"]) order.push_back(n.value("name", ""));
-  EXPECT_EQ(order, (std::vector<std::string>{"foodGameBG", "homeIcon", "scoreboard", "table", "dumpoFoodAnim",
+  EXPECT_EQ(order, (std::vector<std::string>{"backdropWings", "foodGameBG", "homeIcon", "scoreboard", "table", "dumpoFoodAnim",
                                              "plateZone", "plateBlack", "platePurple", "plateBlue", "dumpoPlateImage",
                                              "food1", "food2", "food3", "food4", "food5", "food9", "food6", "food7",
                                              "food8"}));
