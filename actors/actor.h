@@ -29,6 +29,14 @@ class PageHost {
 // The page on screen, when it is one.
 PageHost* currentPage();
 
+// The main menu as the instruction guides see it: the two instruction tabs of its
+// information panel, which the guides stand in while the panel is open.
+class InstructionHost {
+ public:
+  virtual ~InstructionHost() = default;
+  std::weak_ptr<eng::Group> insGroupEN, insGroupBN;
+};
+
 class Actor {
  public:
   virtual ~Actor() = default;
@@ -80,7 +88,7 @@ class ShopKeeper : public virtual Actor {
 
 // Loads the actor module `module` ("king-p1", "left-fan", "queenPaints", "dumpo-p3",
 // "chairKitchen", ..., "king-p6", "king-p6-arm", "queen-p6", "queen-p6-arm",
-// "clock.clock", "star", "shopKeeper"). An unknown module is a `warn` and nullptr.
+// "clock.clock", "star", "shopKeeper", "dumpo-instructions", "dumpo-instructionsBN"). An unknown module is a `warn` and nullptr.
 std::shared_ptr<Actor> loadActor(const std::string& module);
 
 template <class T>

@@ -11,13 +11,14 @@ FigureActor::~FigureActor() {
   if (!disposalName_.empty()) app().voiceDisposal.erase(disposalName_);
 }
 
-void FigureActor::buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y) {
+void FigureActor::buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y,
+                              eng::Group* into) {
   scene_ = app().currentScene();
   if (!scene_) {
     eng::trace().warn("actor " + module_ + " has no scene to go into");
     return;
   }
-  figure_ = eng::SkeletonFigure::build(file, scene_->view(), global);
+  figure_ = eng::SkeletonFigure::build(file, into ? *into : scene_->view(), global);
   figure_->setPosition(x, y);
   figure_->startUpdates(scene_->owner());
 }
@@ -93,6 +94,7 @@ std::shared_ptr<Actor> loadActor(const std::string& module) {
   std::shared_ptr<Actor> a = makeSimpleActor(module);
   if (!a) a = makeDiner(module);
   if (!a) a = makeProp(module);
+  if (!a) a = makeGuide(module);
   if (!a) {
     eng::trace().warn("no actor module " + module);
     return nullptr;

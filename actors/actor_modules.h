@@ -20,9 +20,11 @@ class FigureActor : public virtual Actor {
   ~FigureActor() override;
 
  protected:
-  // Builds the figure into the `sceneGroup` of the scene named by `currentPlayPage`,
-  // named `global` in dumps, with its per-frame update running.
-  void buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y);
+  // Builds the figure into the `sceneGroup` of the scene named by `currentPlayPage`
+  // (or into `into`, a group of that scene's), named `global` in dumps, with its
+  // per-frame update running.
+  void buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y,
+                   eng::Group* into = nullptr);
   void fadeIn(double ms);
   // Stops the update and timers, fades the figure out over `ms`, then removes it.
   void removeFigure(double ms);
@@ -58,5 +60,6 @@ std::array<float, 3> clockHandAngles(const eng::LocalTime& t);
 std::shared_ptr<Actor> makeSimpleActor(const std::string& module);
 std::shared_ptr<Actor> makeDiner(const std::string& module);
 std::shared_ptr<Actor> makeProp(const std::string& module);
+std::shared_ptr<Actor> makeGuide(const std::string& module);
 
 }  // namespace tarimbo

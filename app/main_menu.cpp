@@ -3,6 +3,7 @@
 #include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
 #include "app/backdrop.h"
+#include "app/info_panel.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/driver/trace.h"
@@ -39,7 +40,7 @@ struct MenuButton {
   const char* target;  // scene to go to; nullptr: the information panel
 };
 
-class MainMenu : public eng::Scene {
+class MainMenu : public eng::Scene, public InstructionHost {
  public:
   void create() override {
     auto& d = app().myData;
@@ -194,19 +195,17 @@ class MainMenu : public eng::Scene {
     view().insert(button);
   }
 
-  // The information panel is built elsewhere; until it exists the info button does nothing.
+  // Builds the information panel into the view group; a closed one goes first.
   void showInfo() {
-    if (onShowInfo) onShowInfo(*this);
+    info_.reset();
+    info_ = std::make_unique<InfoPanel>(*this, *this);
   }
 
- public:
-  static inline std::function<void(MainMenu&)> onShowInfo;
-
- private:
   eng::SoundHandle theme_, titleVoice_;
   eng::TimerId themeTimer_ = 0;
   std::shared_ptr<eng::Group> hitArea_;
   std::shared_ptr<eng::SkeletonFigure> cook_;
+  std::unique_ptr<InfoPanel> info_;
 };
 
 }  // namespace

@@ -110,6 +110,7 @@ Point ScrollView::minPosition() const {
 }
 
 void ScrollView::scrollToPosition(float cx, float cy, double ms, Tweens* tweens, std::function<void()> done) {
+  stopOwnMotion();  // asked for a place: a glide or spring-back under way gives way
   if (ms <= 0 || !tweens) {
     setContentPosition(cx, cy);
     if (done) done();
@@ -129,6 +130,7 @@ void ScrollView::takeFocus(const TouchEvent& e) {
   dragging_ = true;
   dragStart_ = {e.x, e.y};
   contentStart_ = getContentPosition();
+  samples_.assign(1, {e.time, e.x, e.y});
 }
 
 static float rubber(float pos, float lo, float hi, bool bounce) {
@@ -137,9 +139,16 @@ static float rubber(float pos, float lo, float hi, bool bounce) {
   return pos;
 }
 
+void ScrollView::stopOwnMotion() {
+  if (ownTween_) runtime().tweens.cancel(ownTween_);
+  ownTween_ = 0;
+}
+
 bool ScrollView::handle(const TouchEvent& e) {
   switch (e.phase) {
     case Phase::Began:
+      // A finger on gliding content stops it where it is.
+      if (isMomentumEnabled) stopOwnMotion();
       takeFocus(e);
       break;
     case Phase::Moved: {
@@ -149,21 +158,83 @@ bool ScrollView::handle(const TouchEvent& e) {
       if (!horizontalScrollDisabled) pos.x = rubber(contentStart_.x + (e.x - dragStart_.x), lo.x, 0, isBounceEnabled);
       if (!verticalScrollDisabled) pos.y = rubber(contentStart_.y + (e.y - dragStart_.y), lo.y, 0, isBounceEnabled);
       setContentPosition(pos.x, pos.y);
+      samples_.push_back({e.time, e.x, e.y});
+      std::erase_if(samples_, [&](const Sample& s) { return s.t < e.time - kFlickWindowMs; });
       break;
     }
     case Phase::Ended:
-    case Phase::Cancelled: {
-      dragging_ = false;
-      touchInput().setFocus(nullptr, e.id);
-      Point lo = minPosition();
-      Point pos = getContentPosition();
-      Point rest{std::clamp(pos.x, lo.x, 0.0f), std::clamp(pos.y, lo.y, 0.0f)};
-      // Pulled past an end: it springs back (or, without bounce, never went past).
-      if (rest.x != pos.x || rest.y != pos.y) scrollToPosition(rest.x, rest.y, kBounceBackMs, &runtime().tweens);
+    case Phase::Cancelled:
+      release(e);
       break;
-    }
   }
   return true;
+}
+
+void ScrollView::release(const TouchEvent& e) {
+  dragging_ = false;
+  touchInput().setFocus(nullptr, e.id);
+  Point lo = minPosition();
+  Point pos = getContentPosition();
+  Point rest{std::clamp(pos.x, lo.x, 0.0f), std::clamp(pos.y, lo.y, 0.0f)};
+  // Pulled past an end: it springs back (or, without bounce, never went past).
+  if (rest.x != pos.x || rest.y != pos.y) {
+    springTo(rest);
+    return;
+  }
+  if (!isMomentumEnabled || samples_.empty()) return;
+  // The speed over the last moments of the touch; a finger that stopped before lifting has none.
+  samples_.push_back({e.time, e.x, e.y});
+  std::erase_if(samples_, [&](const Sample& s) { return s.t < e.time - kFlickWindowMs; });
+  const Sample &a = samples_.front(), &b = samples_.back();
+  samples_.clear();
+  double dt = b.t - a.t;
+  if (dt <= 0) return;
+  Point v{horizontalScrollDisabled ? 0 : static_cast<float>((b.x - a.x) / dt),
+          verticalScrollDisabled ? 0 : static_cast<float>((b.y - a.y) / dt)};
+  if (std::hypot(v.x, v.y) < kMinFlickSpeed) return;
+  glide(v);
+}
+
+void ScrollView::springTo(Point rest) {
+  TweenParams p;
+  p.contentX = rest.x;
+  p.contentY = rest.y;
+  p.time = kBounceBackMs;
+  p.easing = easing::outQuad;
+  ownTween_ = runtime().tweens.to(std::static_pointer_cast<DisplayObject>(shared_from_this()), std::move(p));
+}
+
+void ScrollView::glide(Point v) {
+  Point lo = minPosition();
+  Point pos = getContentPosition();
+  auto k = static_cast<float>(kGlideTimeConstantMs);
+  Point target{pos.x + v.x * k, pos.y + v.y * k};
+  Point end{std::clamp(target.x, lo.x, 0.0f), std::clamp(target.y, lo.y, 0.0f)};
+  // Past an end the glide runs on a little (a quarter of what is left, at most
+  // kMaxOvershoot) and springs back from there.
+  auto overshoot = [&](float t, float e) {
+    if (!isBounceEnabled || t == e) return e;
+    float past = std::min(std::fabs(t - e) * 0.25f, kMaxOvershoot);
+    return t > e ? e + past : e - past;
+  };
+  Point stop{overshoot(target.x, end.x), overshoot(target.y, end.y)};
+  // Decelerating evenly from v (outQuad starts at twice the mean speed), so a
+  // shortened glide takes proportionally less time.
+  float full = std::hypot(target.x - pos.x, target.y - pos.y);
+  float run = std::hypot(stop.x - pos.x, stop.y - pos.y);
+  if (run < 0.5f) return;
+  double ms = 2 * kGlideTimeConstantMs * run / full;
+  TweenParams p;
+  p.contentX = stop.x;
+  p.contentY = stop.y;
+  p.time = ms;
+  p.easing = easing::outQuad;
+  std::weak_ptr<DisplayObject> self = weak_from_this();
+  if (stop.x != end.x || stop.y != end.y)
+    p.onComplete = [self, end] {
+      if (auto s = std::static_pointer_cast<ScrollView>(self.lock())) s->springTo(end);
+    };
+  ownTween_ = runtime().tweens.to(std::static_pointer_cast<DisplayObject>(shared_from_this()), std::move(p));
 }
 
 }  // namespace eng

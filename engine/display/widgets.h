@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display/display.h"
 
@@ -32,7 +33,9 @@ class Button : public Group {
   bool pressed_ = false;
 };
 
-// A clipped viewport onto a content group that the user drags.
+// A clipped viewport onto a content group that the user drags. With momentum on,
+// a flick carries the content on after the finger lifts, slowing to rest, and
+// (with bounce) runs a little past an end before springing back.
 class ScrollView : public Group {
  public:
   ScrollView();
@@ -40,6 +43,7 @@ class ScrollView : public Group {
   bool horizontalScrollDisabled = false;
   bool verticalScrollDisabled = false;
   bool isBounceEnabled = true;
+  bool isMomentumEnabled = false;
   bool hideBackground = false;
   Color backgroundColor{1, 1, 1, 1};
   // The size the content may be scrolled over; 0 = the content's own extent.
@@ -51,7 +55,8 @@ class ScrollView : public Group {
   std::shared_ptr<Group> contentPtr() { return content_; }
   Point getContentPosition() const { return {content_->x, content_->y}; }
   void setContentPosition(float cx, float cy);
-  // Scrolls to a content position over `ms` (0: at once), with the tweens given.
+  // Scrolls to a content position over `ms` (0: at once), with the tweens given;
+  // a glide or spring-back of the view's own stops first.
   void scrollToPosition(float cx, float cy, double ms, Tweens* tweens = nullptr, std::function<void()> done = {});
   // A child hands its touch to the view: the view takes focus and drags from here on.
   void takeFocus(const TouchEvent& e);
@@ -65,15 +70,31 @@ class ScrollView : public Group {
   Bounds viewport() const { return contentBounds(); }
 
   static constexpr double kBounceBackMs = 250;
+  // A flick at speed v (points per ms) glides v * kGlideTimeConstantMs further, over
+  // twice that time, decelerating evenly from v; slower releases do not glide.
+  static constexpr double kGlideTimeConstantMs = 325;
+  static constexpr float kMinFlickSpeed = 0.1f;
+  static constexpr float kMaxOvershoot = 40;  // how far a glide may run past an end
+  static constexpr double kFlickWindowMs = 100;  // the finger's speed over its last moments
 
   // How far the content may move: the minimum of x and y (maximum is 0).
   Point minPosition() const;
 
  private:
   bool handle(const TouchEvent& e);
+  void release(const TouchEvent& e);
+  void glide(Point velocity);
+  void springTo(Point rest);
+  void stopOwnMotion();
   std::shared_ptr<Group> content_;
   bool dragging_ = false;
   Point dragStart_{}, contentStart_{};
+  struct Sample {
+    double t;
+    float x, y;
+  };
+  std::vector<Sample> samples_;  // the finger's recent positions, for the flick speed
+  uint64_t ownTween_ = 0;        // the glide or spring-back the view started itself
 };
 
 }  // namespace eng

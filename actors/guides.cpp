@@ -1,0 +1,67 @@
+// The instruction guides: Dumpo as a painter at the end of each instruction tab of
+// the main menu's information panel, idling with his brush. Decoration only: no
+// touches, no voice. The two differ in a row of the table below.
+#include "actors/actor_modules.h"
+
+#include "app/app_context.h"
+#include "engine/driver/trace.h"
+
+namespace tarimbo {
+
+namespace {
+
+struct GuideSpec {
+  const char* module;
+  const char* global;    // the scene global that holds it: its figure's name in dumps
+  const char* disposal;  // the global of its voice-disposal function
+  std::weak_ptr<eng::Group> InstructionHost::*tab;
+  std::optional<double> MyData::*x;
+  std::optional<double> MyData::*y;
+  const char* idle;
+};
+
+const GuideSpec kGuides[] = {
+    {"dumpo-instructions", "dumpoIcon", "dumpoInstructionsDisposeVoiceExit", &InstructionHost::insGroupEN,
+     &MyData::dumpoInsPosX, &MyData::dumpoInsPosY, "idle-paint-blue"},
+    {"dumpo-instructionsBN", "dumpoIconBN", "dumpoInstructionsBNDisposeVoiceExit", &InstructionHost::insGroupBN,
+     &MyData::dumpoInsPosXBN, &MyData::dumpoInsPosYBN, "idle-paint-green"},
+};
+
+const eng::SkeletonFile kSkeleton{"dumpo-instruction.json", "dumpo-instruction-images/", 0.15f};
+constexpr float kMix = 0.6f;
+constexpr double kFadeInMs = 800, kFadeOutMs = 700;
+
+class Guide : public FigureActor {
+ public:
+  explicit Guide(const GuideSpec& spec) {
+    auto* host = dynamic_cast<InstructionHost*>(app().currentScene());
+    auto tab = host ? (host->*spec.tab).lock() : nullptr;
+    if (!tab) {
+      eng::trace().warn(std::string("guide ") + spec.module + " has no instruction tab to stand in");
+      return;
+    }
+    auto& d = app().myData;
+    buildFigure(kSkeleton, spec.global, static_cast<float>((d.*spec.x).value_or(0)),
+                static_cast<float>((d.*spec.y).value_or(0)), tab.get());
+    if (!figure_) return;
+    figure_->setToSetupPose();
+    figure_->setMix("idle-painting", "speaking-painting", kMix);
+    figure_->setMix("speaking-painting", "idle-painting", kMix);
+    figure_->play(spec.idle, true);
+    registerDisposal(spec.disposal);
+    fadeIn(kFadeInMs);
+  }
+
+  // The panel never arms a guide: he takes no touches.
+  void removeAnim() override { removeFigure(kFadeOutMs); }
+};
+
+}  // namespace
+
+std::shared_ptr<Actor> makeGuide(const std::string& module) {
+  for (auto& g : kGuides)
+    if (module == g.module) return std::make_shared<Guide>(g);
+  return nullptr;
+}
+
+}  // namespace tarimbo
