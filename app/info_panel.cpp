@@ -200,7 +200,7 @@ std::shared_ptr<eng::Text> InfoPanel::link(eng::Group& g, const std::string& s, 
   t->touch = guarded([this, url = std::move(url), self](const eng::TouchEvent& e) {
     // Dragging from the line scrolls the sheet and opens nothing.
     if (e.phase == eng::Phase::Moved && std::hypot(e.x - e.xStart, e.y - e.yStart) > kHandOver) {
-      sheet_->takeFocus(e);
+      sheet_->takeFocus(e, true);
     } else if (e.phase == eng::Phase::Began) {
       eng::touchInput().setFocus(self, e.id);
     } else if (eng::touchEnded(e)) {

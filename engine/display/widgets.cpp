@@ -125,12 +125,16 @@ void ScrollView::scrollToPosition(float cx, float cy, double ms, Tweens* tweens,
   tweens->to(std::static_pointer_cast<DisplayObject>(shared_from_this()), std::move(p));
 }
 
-void ScrollView::takeFocus(const TouchEvent& e) {
+void ScrollView::takeFocus(const TouchEvent& e, bool fromTouchStart) {
   touchInput().setFocus(this, e.id);
   dragging_ = true;
   dragStart_ = {e.x, e.y};
   contentStart_ = getContentPosition();
   samples_.assign(1, {e.time, e.x, e.y});
+  if (fromTouchStart && e.phase == Phase::Moved) {
+    dragStart_ = {e.xStart, e.yStart};
+    handle(e);
+  }
 }
 
 static float rubber(float pos, float lo, float hi, bool bounce) {

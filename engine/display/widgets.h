@@ -58,8 +58,9 @@ class ScrollView : public Group {
   // Scrolls to a content position over `ms` (0: at once), with the tweens given;
   // a glide or spring-back of the view's own stops first.
   void scrollToPosition(float cx, float cy, double ms, Tweens* tweens = nullptr, std::function<void()> done = {});
-  // A child hands its touch to the view: the view takes focus and drags from here on.
-  void takeFocus(const TouchEvent& e);
+  // A child hands its touch to the view: the view takes focus and drags from here on
+  // (or, fromTouchStart, as if it had had the touch from where it began).
+  void takeFocus(const TouchEvent& e, bool fromTouchStart = false);
 
   // The view's own origin is its top-left corner, so the content sits at its content position.
   Affine localTransform() const override;

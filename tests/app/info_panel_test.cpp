@@ -227,3 +227,63 @@ TEST(InfoPanel, TheLinksOpenTheSettingsAddressesAndASecondOpeningBuildsTheGuides
   EXPECT_EQ(scrollOf(r.dump("again"), "infoGroup"), 0);
   EXPECT_EQ(find(r.dump("again"), "infoGroup")["alpha"], 1);
 }
+
+// Every tab at every screen shape from 4:3 to 21:9: each paragraph and picture inside the
+// sheet and clear of the others, each icon beside its paragraph, the labels on their tabs,
+// and at the end of each tab its last thing (the guide, in the instruction tabs) whole.
+TEST(InfoPanelLayout, EveryTabFitsItsSheetAtEveryScreenShape) {
+  const std::vector<std::pair<std::string, std::string>> tabs = {
+      {"info", "infoGroup"}, {"insBN", "insGroupBN"}, {"insEN", "insGroupEN"}, {"privacy", "priGroup"}};
+  for (const char* screen : {"960x640", "1136x640", "1024x768", "2400x1080", "2520x1080"}) {
+    SCOPED_TRACE(screen);
+    const std::string args = std::string("--screen ") + screen;
+    // The info button sits 35 points in from the top right corner of the screen.
+    auto menu = runApp("info-layout-menu", "wait 1000\ndump menu\n", args);
+    std::string open = "wait 1000\n" + tapAt(find(menu.dump("menu"), "info")) + "wait 1500\n";
+    auto probe = runApp("info-layout-probe", open + "dump open\n", args);
+    auto opened = probe.dump("open");
+    std::string script = open;
+    for (auto& [id, group] : tabs)
+      script += tapAt(find(opened, "tab-" + id)) + "wait 100\ndump top-" + id + "\n" + scrollDown(25) +
+                "wait 1000\ndump end-" + id + "\n";
+    auto r = runApp("info-layout", script, args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(events(r, "warn").empty()) << r.traceText();
+
+    for (auto& [id, groupName] : tabs) {
+      SCOPED_TRACE(id);
+      auto d = r.dump("top-" + id);
+      Box sheet(find(d, "infoSheet")), tab(find(d, "tab-" + id)), label(find(d, "label-" + id));
+      EXPECT_TRUE(label.x0 >= tab.x0 && label.x1 <= tab.x1 && label.y0 >= tab.y0 - 1 && label.y1 <= tab.y1 + 1);
+      EXPECT_NEAR(tab.y1, sheet.y0, 0.01);
+      auto group = find(d, groupName);
+      std::vector<Json> items;
+      for (auto& n : group["children"]) items.push_back(n);
+      for (size_t i = 0; i < items.size(); ++i) {
+        Box a(items[i]);
+        std::string name = items[i].value("name", items[i].value("file", "?"));
+        EXPECT_GE(a.x0, sheet.x0) << name;
+        EXPECT_LE(a.x1, sheet.x1) << name;
+        for (size_t j = i + 1; j < items.size(); ++j)
+          EXPECT_FALSE(a.overlaps(Box(items[j]))) << name << " and " << items[j].value("name", items[j].value("file", "?"));
+        // An icon stands at the left margin beside its paragraph, on the same row.
+        std::string n = items[i].value("name", "");
+        if (n.rfind("icon", 0) == 0) {
+          auto para = find(d, (id == "insEN" ? "insEN" : "insBN") + n.substr(4));
+          ASSERT_FALSE(para.is_null()) << n;
+          Box p(para);
+          EXPECT_LT(a.x1, p.x0) << n;
+          EXPECT_TRUE(a.y0 < p.y1 && p.y0 < a.y1) << n;
+        }
+      }
+      // At the end the last thing of the tab is whole inside the sheet.
+      auto end = r.dump("end-" + id);
+      auto endItems = find(end, groupName)["children"];
+      Box endSheet(find(end, "infoSheet"));
+      double lastBottom = 0;
+      for (auto& n : endItems) lastBottom = std::max(lastBottom, Box(n).y1);
+      EXPECT_LE(lastBottom, endSheet.y1) << "end of " << id;
+      EXPECT_GT(lastBottom, endSheet.y1 - 40) << "end of " << id << " is not at the bottom";
+    }
+  }
+}
