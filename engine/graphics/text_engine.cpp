@@ -166,19 +166,43 @@ TextEngine::FontFile* TextEngine::resolve(const std::string& name) {
   return f;
 }
 
-float TextEngine::advance(FontFile& f, float size, const std::string& text) {
-  if (text.empty()) return 0;
+void TextEngine::shape(FontFile& f, const std::string& text) {
   hb_buffer_clear_contents(buffer_);
   hb_buffer_add_utf8(buffer_, text.data(), static_cast<int>(text.size()), 0, -1);
   hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
   if (hasBengali(text)) hb_buffer_set_script(buffer_, HB_SCRIPT_BENGALI);
   hb_buffer_guess_segment_properties(buffer_);
   hb_shape(f.font, buffer_, nullptr, 0);
+}
+
+float TextEngine::advance(FontFile& f, float size, const std::string& text) {
+  if (text.empty()) return 0;
+  shape(f, text);
   unsigned n = 0;
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &n);
   long sum = 0;
   for (unsigned i = 0; i < n; ++i) sum += pos[i].x_advance;
   return static_cast<float>(sum) * size / f.upem;
+}
+
+std::vector<float> TextEngine::advancesTo(FontFile& f, float size, const std::string& text) {
+  // at[b]: the advance of every glyph whose cluster starts before byte b. Clusters
+  // never straddle a blank, so a run of words between blanks measures at[end] - at[start].
+  std::vector<float> at(text.size() + 1, 0);
+  if (text.empty()) return at;
+  shape(f, text);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &n);
+  std::vector<long> perByte(text.size(), 0);
+  for (unsigned i = 0; i < n; ++i)
+    if (info[i].cluster < text.size()) perByte[info[i].cluster] += pos[i].x_advance;
+  long sum = 0;
+  for (size_t b = 0; b < text.size(); ++b) {
+    sum += perByte[b];
+    at[b + 1] = static_cast<float>(sum) * size / f.upem;
+  }
+  return at;
 }
 
 TextLayout TextEngine::layout(const std::string& font, float size, const std::string& text, float wrapWidth) {
@@ -199,18 +223,27 @@ TextLayout TextEngine::layout(const std::string& font, float size, const std::st
       out.lines.push_back({para, advance(*f, size, para)});
       continue;
     }
-    TextLayout::Line line;
-    for (const std::string& w : words(para)) {
-      std::string candidate = line.text.empty() ? w : line.text + " " + w;
-      float width = advance(*f, size, candidate);
-      if (!line.text.empty() && width > wrapWidth) {
-        out.lines.push_back(std::move(line));
-        line = {w, advance(*f, size, w)};
-      } else {
-        line = {std::move(candidate), width};
-      }
+    // The paragraph is shaped once, its words joined by single blanks; each line is
+    // then as many words as fit, measured from that one shaping.
+    std::vector<std::string> ws = words(para);
+    std::string joined;
+    std::vector<std::pair<size_t, size_t>> spans;  // each word's bytes in `joined`
+    for (auto& w : ws) {
+      if (!joined.empty()) joined += ' ';
+      spans.push_back({joined.size(), joined.size() + w.size()});
+      joined += w;
     }
-    out.lines.push_back(std::move(line));
+    std::vector<float> at = advancesTo(*f, size, joined);
+    size_t first = 0;  // the line's first word
+    for (size_t i = 1; i <= spans.size(); ++i) {
+      bool end = i == spans.size();
+      // A word wider than the line gets a line of its own.
+      if (!end && at[spans[i].second] - at[spans[first].first] <= wrapWidth) continue;
+      size_t a = spans.empty() ? 0 : spans[first].first, b = spans.empty() ? 0 : spans[i - 1].second;
+      out.lines.push_back({joined.substr(a, b - a), at[b] - at[a]});
+      first = i;
+    }
+    if (spans.empty()) out.lines.push_back({});
   }
   for (auto& l : out.lines) out.width = std::max(out.width, l.width);
   out.height = static_cast<float>(out.lines.size() - 1) * out.lineSkip + lineHeight;

@@ -56,8 +56,9 @@ class TextEngine {
   // Forgets the font table and every font, so the next use reads them again.
   void reset();
 
-  // One line when wrapWidth is 0, else broken at spaces to fit wrapWidth points
-  // (a word wider than that gets a line of its own). "\n" always breaks.
+  // One line when wrapWidth is 0, else broken at blanks to fit wrapWidth points (a
+  // word wider than that gets a line of its own); each paragraph is shaped once, so
+  // long texts wrap in linear time. "\n" always breaks.
   TextLayout layout(const std::string& font, float size, const std::string& text, float wrapWidth);
   Point measure(const std::string& font, float size, const std::string& text, float wrapWidth);
   // The laid-out text at `pixelScale` pixels per point, each line aligned in a
@@ -70,7 +71,9 @@ class TextEngine {
   FontFile* resolve(const std::string& name);
   FontFile* loadFile(const std::string& path, const std::string& name);
   void loadTable();
+  void shape(FontFile& f, const std::string& text);  // into buffer_
   float advance(FontFile& f, float size, const std::string& text);
+  std::vector<float> advancesTo(FontFile& f, float size, const std::string& text);
   _TTF_Font* sized(FontFile& f, int pixels);
 
   bool tableLoaded_ = false, tableMissing_ = false;

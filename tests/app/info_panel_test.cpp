@@ -287,3 +287,63 @@ TEST(InfoPanelLayout, EveryTabFitsItsSheetAtEveryScreenShape) {
     }
   }
 }
+
+namespace {
+
+// Every node of the display list as "type:name", sorted: what a leak would change. A
+// figure counts as one node: which part images it shows changes as it blinks.
+void census(const Json& nodes, std::vector<std::string>& out) {
+  for (auto& n : nodes) {
+    out.push_back(n["type"].get<std::string>() + ":" + n.value("name", ""));
+    if (n["type"] != "skeleton" && n.contains("children")) census(n["children"], out);
+  }
+}
+std::vector<std::string> census(const Json& dump) {
+  std::vector<std::string> out;
+  census(dump["display"], out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+// A thousand openings and closings with random touches on the tabs, the sheet, the
+// links and the cover while each is open: the menu is left exactly as it was.
+TEST(InfoPanelStress, AThousandOpeningsWithRandomTouchesLeaveNothingBehind) {
+  std::mt19937 rng(1234);
+  auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  std::string script = "wait 1000\ndump before\n";
+  for (int cycle = 0; cycle < 1000; ++cycle) {
+    script += kTapInfo;
+    // Within the first second (the cover does not close yet): tabs, taps and drags on the
+    // sheet, which may reach the links, and touches on the cover.
+    // `spent` is kept an upper bound of the time taken (a tap is 4 frames, a drag 2 more
+    // than its length), so that nothing touches the sheet's place once it may close.
+    double spent = 0;
+    while (true) {
+      int kind = std::uniform_int_distribution<int>(0, 3)(rng);
+      int dragMs = static_cast<int>(uniform(50, 200)), waitMs = static_cast<int>(uniform(20, 250));
+      double cost = (kind == 2 ? dragMs + 40 : 85) + waitMs;
+      if (spent + cost > 900) break;
+      spent += cost;
+      if (kind == 0) script += tapTab(std::uniform_int_distribution<int>(0, 3)(rng));
+      if (kind == 1) script += "tap " + std::to_string(uniform(60, 420)) + " " + std::to_string(uniform(55, 265)) + "\n";
+      if (kind == 2)
+        script += "drag 240 " + std::to_string(uniform(60, 260)) + " 240 " + std::to_string(uniform(60, 260)) + " " +
+                  std::to_string(dragMs) + "\n";
+      if (kind == 3) script += kTapCover;
+      script += "wait " + std::to_string(waitMs) + "\n";
+    }
+    script += "wait " + std::to_string(static_cast<int>(1100 - spent)) + "\n" + kTapCover + "wait 1100\n";
+  }
+  script += "wait 2000\ndump after\n";
+  auto r = runApp("info-stress", script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto before = r.dump("before"), after = r.dump("after");
+  EXPECT_EQ(census(before), census(after));
+  EXPECT_EQ(after["state"]["allStop"], false);
+  EXPECT_EQ(after["scene"], "mainMenu");
+  EXPECT_TRUE(events(r, "warn").empty());
+  // Every closing tap closed the panel: each opening reached the app.
+  EXPECT_EQ(events(r, "goto").size(), 1u);  // start-up's only: no touch led away
+}

@@ -268,3 +268,86 @@ TEST(ScrollView, PulledPastItsEndItSpringsBackWithBounce) {
   EXPECT_FLOAT_EQ(sv->getContentPosition().y, 0);
   EXPECT_FLOAT_EQ(sv->getContentPosition().x, 0);
 }
+
+namespace {
+
+// A view 100 high over 1000 points of content, scrolling vertically.
+std::shared_ptr<ScrollView> tallView(Stage& s, bool momentum) {
+  auto sv = make<ScrollView>();
+  sv->anchorX = sv->anchorY = 0;
+  sv->width = 200;
+  sv->height = 100;
+  sv->horizontalScrollDisabled = true;
+  sv->isMomentumEnabled = momentum;
+  s.root->insert(sv);
+  auto tall = make<Rect>();
+  tall->anchorX = tall->anchorY = 0;
+  tall->width = 200;
+  tall->height = 1000;
+  sv->content().insert(tall);
+  return sv;
+}
+
+// Drags the content up by `dy` at 1 point per ms and lifts the finger `holdMs` after the last move.
+void flick(Stage& s, float dy, double holdMs = 0) {
+  double t = 10000;
+  s.send(Phase::Began, 50, 90, t);
+  for (int i = 1; i <= 4; ++i) s.send(Phase::Moved, 50, 90 - dy * static_cast<float>(i) / 4, t + dy * i / 4);
+  s.send(Phase::Ended, 50, 90 - dy, t + dy + holdMs);
+}
+
+void settle() {
+  auto& tweens = eng::runtime().tweens;
+  for (int i = 0; i < 200; ++i) tweens.update(tweens.now() + 16);
+}
+
+}  // namespace
+
+TEST(ScrollViewMomentum, AFlickGlidesOnAndStopsAtTheEndOrSpringsBackFromPastIt) {
+  auto& tweens = eng::runtime().tweens;  // the runtime first: it takes the touch root when made
+  const float glide = static_cast<float>(ScrollView::kGlideTimeConstantMs);  // at 1 point per ms
+  struct Case {
+    const char* what;
+    bool momentum;
+    float startAt;  // content position before the flick
+    double holdMs;  // still finger before lifting
+    float restsAt;
+  };
+  const Case cases[] = {
+      {"momentum off: where the finger left it", false, 0, 0, -40},
+      {"a flick glides on at its speed", true, 0, 0, -40 - glide},
+      {"a finger held still before lifting does not glide", true, 0, 150, -40},
+      {"a flick past the end runs over and springs back to it", true, -800, 0, -900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage s;
+    auto sv = tallView(s, c.momentum);
+    sv->setContentPosition(0, c.startAt);
+    float lowest = c.startAt;
+    flick(s, 40, c.holdMs);
+    for (int i = 0; i < 200; ++i) {
+      tweens.update(tweens.now() + 16);
+      lowest = std::min(lowest, sv->getContentPosition().y);
+    }
+    EXPECT_NEAR(sv->getContentPosition().y, c.restsAt, 1);
+    if (c.restsAt == -900) EXPECT_LT(lowest, -900.5f);  // it did run past the end
+    EXPECT_GE(lowest, -900 - ScrollView::kMaxOvershoot - 0.01f);
+  }
+}
+
+TEST(ScrollViewMomentum, AFingerOnGlidingContentStopsItThere) {
+  auto& tweens = eng::runtime().tweens;  // the runtime first: it takes the touch root when made
+  Stage s;
+  auto sv = tallView(s, true);
+  flick(s, 40);
+  tweens.update(tweens.now() + 100);
+  float caught = sv->getContentPosition().y;
+  EXPECT_LT(caught, -41);
+  s.send(Phase::Began, 50, 50, 20000);
+  settle();
+  EXPECT_FLOAT_EQ(sv->getContentPosition().y, caught);
+  s.send(Phase::Ended, 50, 50, 20300);
+  settle();
+  EXPECT_FLOAT_EQ(sv->getContentPosition().y, caught);
+}
