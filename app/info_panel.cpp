@@ -204,8 +204,9 @@ std::shared_ptr<eng::Text> InfoPanel::link(eng::Group& g, const std::string& s, 
     } else if (e.phase == eng::Phase::Began) {
       eng::touchInput().setFocus(self, e.id);
     } else if (eng::touchEnded(e)) {
+      // A touch the system took away (cancelled) opens nothing.
       eng::touchInput().setFocus(nullptr, e.id);
-      eng::runtime().system.openURL(url);
+      if (e.phase == eng::Phase::Ended) eng::runtime().system.openURL(url);
     }
     return true;
   });

@@ -81,6 +81,12 @@ double scrollOf(const Json& dump, const std::string& group) {
   return first["bounds"][1].get<double>() - sheet["bounds"][1].get<double>() - first["y"].get<double>();
 }
 
+std::string cancelAt(const Json& node) {
+  Box b(node);
+  std::string at = std::to_string(b.cx()) + " " + std::to_string(b.cy());
+  return "down " + at + "\nwait 50\ncancel " + at + "\nwait 50\n";
+}
+
 // The tabs' centres at 960x640: the sheet is 370 wide from x 55, the tabs 90.5 wide, 2 apart.
 std::string tapTab(int i) { return "tap " + std::to_string(55 + i * 92.5 + 45.25) + " 36\n"; }
 
@@ -210,14 +216,15 @@ TEST(InfoPanel, TheLinksOpenTheSettingsAddressesAndASecondOpeningBuildsTheGuides
   const std::string open = std::string("wait 1000\n") + kTapInfo + "wait 1500\n";
   auto probe = runApp("info-links-probe", open + scrollBy(150) + "dump mail\n" + scrollBy(150) + "dump web\n");
   auto mail = find(probe.dump("mail"), "contactLine"), web = find(probe.dump("web"), "webLine");
-  std::string script = open + scrollBy(150) + tapAt(mail) + scrollBy(150) + tapAt(web) + "drag " +
+  std::string script = open + scrollBy(150) + tapAt(mail) + scrollBy(150) + tapAt(web) + cancelAt(web) + "drag " +
                        std::to_string(Box(web).cx()) + " " + std::to_string(Box(web).cy()) + " 240 80 500\nwait 1500\n" + kTapCover +
                        "wait 1200\ndump shut\n" + kTapInfo + "wait 1500\ndump again\n";
   auto r = runApp("info-links", script);
   ASSERT_EQ(r.status, 0) << r.output;
   auto s = settings();
   auto urls = events(r, "url");
-  ASSERT_EQ(urls.size(), 2u);  // the drag that began on the web line scrolled and opened nothing
+  // A touch taken away, and a drag that began on the web line, opened nothing.
+  ASSERT_EQ(urls.size(), 2u);
   EXPECT_EQ(urls[0]["url"], "mailto:" + s["contactEmail"].get<std::string>());
   EXPECT_EQ(urls[1]["url"], s["partnerUrl"]);
   EXPECT_TRUE(find(r.dump("shut"), "dumpoIcon").is_null());

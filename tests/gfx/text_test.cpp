@@ -155,6 +155,32 @@ TEST_F(TextTest, WrappingBreaksAtSpacesWithinTheWidth) {
   EXPECT_GT(wide.lines[1].width, 40);
 }
 
+// A paragraph is shaped once and cut at blanks: each line must measure as it shapes on
+// its own, and hold as many words as fit (one more would not).
+TEST_F(TextTest, WrappedLinesMeasureAsTheyShapeAloneAndTakeAsManyWordsAsFit) {
+  auto& te = eng::textEngine();
+  const std::pair<const char*, std::string> paras[] = {
+      {"SolaimanLipiNormal",
+       "প্রথম তিনটি প্রশ্নের সময় ওপরে ডান কোণের হাতটি ছুঁয়ে দিলে সেটি দেখিয়ে দেয় কীভাবে করতে হয়। "
+       "প্রতিটি ঠিক উত্তরে বোর্ডের পেছনের ছবি বদলে যায়; রং ভুল হলে ডাম্পো বলে দেয় সে কোন রংটি চেয়েছিল।"},
+      {eng::TextEngine::kSystemFont,
+       "During the first three questions, touch the hand at the top right and it shows how it is done. "
+       "Each right answer brings a new picture behind the board; with a wrong colour Dumpo says which."},
+  };
+  for (auto& [font, para] : paras) {
+    eng::TextLayout l = te.layout(font, 18, para, 180);
+    ASSERT_GT(l.lines.size(), 3u) << font;
+    for (size_t i = 0; i < l.lines.size(); ++i) {
+      const std::string& line = l.lines[i].text;
+      EXPECT_NEAR(l.lines[i].width, te.measure(font, 18, line, 0).x, 0.05) << line;
+      EXPECT_LE(l.lines[i].width, 180.0f) << line;
+      if (i + 1 == l.lines.size()) continue;
+      std::string next = l.lines[i + 1].text.substr(0, l.lines[i + 1].text.find(' '));
+      EXPECT_GT(te.measure(font, 18, line + " " + next, 0).x, 180.0f) << line << " + " << next;
+    }
+  }
+}
+
 struct AlignCase {
   eng::TextAlign align;
   float slack;  // how much of the box's spare width lies left of the line
