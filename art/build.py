@@ -88,7 +88,10 @@ def compare(original, rebuilt, path):
         return None
     if path.suffix not in SOUND_SUFFIXES:
         return "differs"
-    (s0, db0), (s1, db1) = sound_measure(original), sound_measure(rebuilt)
+    try:
+        (s0, db0), (s1, db1) = sound_measure(original), sound_measure(rebuilt)
+    except (subprocess.CalledProcessError, KeyError, ValueError):
+        return "differs (sox cannot measure it)"
     if abs(s0 - s1) > SECONDS_TOLERANCE or abs(db0 - db1) > LOUDNESS_TOLERANCE_DB:
         return f"sounds different: {s0:.2f} s at {db0:.1f} dB, rebuilt {s1:.2f} s at {db1:.1f} dB"
     return None
