@@ -110,6 +110,8 @@ def check(root, areas):
     if "thumbnails" in areas and not app.is_file():
         print(f"art/build.py: thumbnails not checked: no app at {app} (build it first, or set TARIMBO_APP)")
         areas = [a for a in areas if a != "thumbnails"]
+        if not areas:
+            return
     env = dict(os.environ, TARIMBO_APP=str(app.resolve())) if app.is_file() else None
     with tempfile.TemporaryDirectory(prefix="art-check-") as scratch:
         scratch = Path(scratch)
