@@ -6,6 +6,8 @@
 #include "app/game_menu.h"
 #include "app/main_menu.h"
 #include "engine/frame/runtime.h"
+#include "record/register_record.h"
+#include "record/static_text.h"
 #include "story/register_story.h"
 #include "games/paint_game.h"
 #include "games/food_game.h"
@@ -24,6 +26,8 @@ void onSystemEvent(const std::string& type) {
   static std::vector<int> pausedBySuspend;
   auto& audio = *eng::runtime().audio;
   if (type == "applicationSuspend") {
+    // A suspended app loses the microphone and may never come back: the recording is finished and kept.
+    finishRecordingOnSuspend();
     pausedBySuspend.clear();
     for (int ch : kSuspendedChannels)
       if (audio.isChannelPlaying(ch)) {
@@ -41,6 +45,7 @@ void registerScenes() {
   registerMainMenu();
   registerGameMenu();
   registerStoryPages();
+  registerRecordPages();
   registerTracingGames();
   registerPaintGame();
   registerFoodGame();

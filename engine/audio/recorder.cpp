@@ -2,11 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 #include <numbers>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/driver/trace.h"
 
@@ -14,13 +19,17 @@ namespace eng {
 
 namespace {
 
-// SDL calls back from its audio thread; the samples wait under a lock until read().
+// SDL calls back from its audio thread; the samples wait in the ring until read().
 class DeviceMicrophone : public Microphone {
  public:
+  // Twelve seconds at 22050 Hz: the frame thread drains it every frame, so only a
+  // frame thread stalled that long could lose anything.
+  DeviceMicrophone() : ring_(1 << 18) {}
   ~DeviceMicrophone() override { close(); }
 
   bool open(int sampleRate, double) override {
     close();
+    error_.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
     SDL_AudioSpec want{};
     want.freq = sampleRate;
@@ -30,6 +39,7 @@ class DeviceMicrophone : public Microphone {
     want.callback = &DeviceMicrophone::capture;
     want.userdata = this;
     SDL_AudioSpec have{};
+    ring_.clear();
     // No changes allowed: SDL converts whatever the device delivers to this format.
     device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
     if (device_ == 0) {
@@ -42,9 +52,9 @@ class DeviceMicrophone : public Microphone {
   }
 
   void read(double, std::vector<int16_t>& out) override {
-    std::lock_guard<std::mutex> lock(lock_);
-    out.insert(out.end(), captured_.begin(), captured_.end());
-    captured_.clear();
+    ring_.popAll(out);
+    if (size_t lost = ring_.takeLost())
+      trace().warn("the microphone overran: " + std::to_string(lost) + " samples lost");
   }
 
   // What was captured before closing can still be read.
@@ -60,18 +70,16 @@ class DeviceMicrophone : public Microphone {
  private:
   static void capture(void* user, Uint8* data, int len) {
     auto* self = static_cast<DeviceMicrophone*>(user);
-    auto* samples = reinterpret_cast<const int16_t*>(data);
-    std::lock_guard<std::mutex> lock(self->lock_);
-    self->captured_.insert(self->captured_.end(), samples, samples + len / 2);
+    self->ring_.push(reinterpret_cast<const int16_t*>(data), static_cast<size_t>(len) / 2);
   }
   bool fail() {
     error_ = SDL_GetError();
+    if (error_.empty()) error_ = "no capture device";
     return false;
   }
 
   SDL_AudioDeviceID device_ = 0;
-  std::mutex lock_;
-  std::vector<int16_t> captured_;
+  SampleRing ring_;
   std::string error_;
 };
 
@@ -104,6 +112,81 @@ class VirtualMicrophone : public Microphone {
 
 std::unique_ptr<Microphone> makeDeviceMicrophone() { return std::make_unique<DeviceMicrophone>(); }
 std::unique_ptr<Microphone> makeVirtualMicrophone() { return std::make_unique<VirtualMicrophone>(); }
+
+namespace {
+std::function<std::unique_ptr<Microphone>()>& microphoneFactory() {
+  static std::function<std::unique_ptr<Microphone>()> make;
+  return make;
+}
+}  // namespace
+
+std::unique_ptr<Microphone> makeMicrophone() {
+  auto& make = microphoneFactory();
+  return make ? make() : makeDeviceMicrophone();
+}
+
+void setMicrophoneFactory(std::function<std::unique_ptr<Microphone>()> make) { microphoneFactory() = std::move(make); }
+
+// ---- SampleRing
+
+SampleRing::SampleRing(size_t capacity) {
+  size_t n = 1;
+  while (n < capacity) n <<= 1;
+  buffer_.assign(n, 0);
+  mask_ = n - 1;
+}
+
+size_t SampleRing::push(const int16_t* samples, size_t n) {
+  size_t head = head_.load(std::memory_order_relaxed);
+  size_t tail = tail_.load(std::memory_order_acquire);
+  size_t room = buffer_.size() - (head - tail);
+  size_t take = std::min(n, room);
+  for (size_t i = 0; i < take; ++i) buffer_[(head + i) & mask_] = samples[i];
+  head_.store(head + take, std::memory_order_release);
+  if (take < n) lost_.fetch_add(n - take, std::memory_order_relaxed);
+  return take;
+}
+
+void SampleRing::popAll(std::vector<int16_t>& out) {
+  size_t tail = tail_.load(std::memory_order_relaxed);
+  size_t head = head_.load(std::memory_order_acquire);
+  out.reserve(out.size() + (head - tail));
+  for (size_t i = tail; i != head; ++i) out.push_back(buffer_[i & mask_]);
+  tail_.store(head, std::memory_order_release);
+}
+
+void SampleRing::clear() {
+  head_.store(0);
+  tail_.store(0);
+  lost_.store(0);
+}
+
+// ---- files that survive the app being killed
+
+namespace {
+
+// Puts the file's bytes on the disk before the rename that makes it the recording.
+void syncFile(const std::string& path) {
+#ifndef _WIN32
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+#endif
+}
+
+// Makes the rename itself durable.
+void syncFolder(const std::string& path) {
+#ifndef _WIN32
+  auto folder = std::filesystem::path(path).parent_path();
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+#endif
+}
+
+}  // namespace
 
 Recorder::Recorder(std::unique_ptr<Microphone> microphone) : mic_(std::move(microphone)) {}
 
@@ -154,8 +237,10 @@ void Recorder::stop(double nowMs) {
   if (!recording_) return;
   writer_.close();
   recording_ = false;
+  syncFile(tempPath_);
   std::error_code ec;
   std::filesystem::rename(tempPath_, path_, ec);
+  if (!ec) syncFolder(path_);
   if (ec) {
     trace().warn("cannot replace recording " + traceName_ + ": " + ec.message());
     std::filesystem::remove(tempPath_, ec);

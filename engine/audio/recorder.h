@@ -1,10 +1,13 @@
 // The microphone recorder: records mono 16-bit PCM to a WAV or AIFF file.
 //
-// A recording goes to a temporary file next to the target and is renamed over
-// the target when it stops, so a recording that never stops (the app killed)
-// leaves the previous one intact. Input is a Microphone: the SDL capture
-// device in real runs, or the virtual microphone of headless runs, a quiet
-// 440 Hz tone for exactly the clock time between start and stop.
+// A recording goes to a temporary file next to the target ("NAME.part"); when it
+// stops the file is finished, synced to the disk and renamed over the target, so
+// the app killed at any moment leaves either the previous recording or the new
+// one, whole. Input is a Microphone: the SDL capture device in real runs, or the
+// virtual microphone of headless runs, a quiet 440 Hz tone for exactly the clock
+// time between start and stop. The capture device's samples travel from SDL's
+// audio thread to the frame thread through a lock-free ring, so neither thread
+// ever waits for the other.
 //
 // Trace: `record` {op: start, file} once recording has begun, `record` {op:
 // stop, file} when it stops; `file` is the name given by the caller (the path
@@ -12,7 +15,9 @@
 // no `record` event, nothing written, the old recording untouched.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,12 +42,37 @@ class Microphone {
 std::unique_ptr<Microphone> makeDeviceMicrophone();
 // A quiet 440 Hz sine, as many samples as the clock says have passed.
 std::unique_ptr<Microphone> makeVirtualMicrophone();
+// The platform's microphone: the capture device unless the platform chose another
+// (the headless driver chooses the virtual one).
+std::unique_ptr<Microphone> makeMicrophone();
+void setMicrophoneFactory(std::function<std::unique_ptr<Microphone>()> make);
+
+// A single-producer, single-consumer ring of samples: the capture callback pushes,
+// the frame thread pops, and neither ever blocks. What does not fit is counted as lost.
+class SampleRing {
+ public:
+  explicit SampleRing(size_t capacity);  // rounded up to a power of two
+  // Producer side. Returns how many samples were taken.
+  size_t push(const int16_t* samples, size_t n);
+  // Consumer side: appends everything waiting to `out`.
+  void popAll(std::vector<int16_t>& out);
+  void clear();  // only while neither side runs
+  size_t capacity() const { return buffer_.size(); }
+  // Samples lost to a full ring since the last call.
+  size_t takeLost() { return lost_.exchange(0); }
+
+ private:
+  std::vector<int16_t> buffer_;
+  size_t mask_;
+  std::atomic<size_t> head_{0}, tail_{0};  // written by the producer, the consumer
+  std::atomic<size_t> lost_{0};
+};
 
 class Recorder {
  public:
   static constexpr int kDefaultSampleRate = 22050;
 
-  explicit Recorder(std::unique_ptr<Microphone> microphone);
+  explicit Recorder(std::unique_ptr<Microphone> microphone = makeMicrophone());
   ~Recorder();  // a recording still running is stopped and kept
 
   // Records into `path`, a file in the documents folder; ".aif"/".aiff" give AIFF,

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/recorder.h"
 #include "engine/driver/driver.h"
 #include "engine/driver/headless_platform.h"
 #include "engine/driver/script.h"
@@ -111,6 +112,7 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   if (opt.headless) {
     platform = makeHeadlessPlatform(opt.width, opt.height);
     rt.audio = std::make_unique<Audio>(makeVirtualBackend());
+    setMicrophoneFactory(makeVirtualMicrophone);
   } else {
     platform = makeWindowPlatform(opt.width, opt.height, hooks.appName, opt.fullscreen);
     if (!platform) {

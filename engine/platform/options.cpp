@@ -48,8 +48,8 @@ int parseOptions(int argc, char** argv, const std::string& appTitle, const std::
           },
           ""))
       ->type_name("WxH");
-  cli.add_option("--platform", opt.platform, "simulator, Android or iPhone OS")
-      ->check(CLI::Validator(CLI::IsMember({"simulator", "Android", "iPhone OS"})).description(""))
+  cli.add_option("--platform", opt.platform,
+                 "simulator, Android, iPhone OS, or any other name (a platform with no rule of its own)")
       ->type_name("NAME");
   cli.add_option("--local-time", opt.localTime, "the device's local time at start, HH:MM:SS")
       ->check(CLI::Validator(

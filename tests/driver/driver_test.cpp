@@ -116,7 +116,6 @@ TEST(Driver, BadArgumentsAndScriptsNameThemselves) {
     const char* mentions;
   } cases[] = {
       {"screen", "wait 10\n", "--screen 12by34", "--screen"},
-      {"platform", "wait 10\n", "--platform Windows", "--platform"},
       {"time", "wait 10\n", "--local-time 25:00:00", "--local-time"},
       {"option", "wait 10\n", "--colour red", "--colour"},
       {"command", "wait 10\njump 3 4\n", "", "line 2"},

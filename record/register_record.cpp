@@ -1,0 +1,22 @@
+#include "record/register_record.h"
+
+#include "app/app_context.h"
+#include "engine/frame/runtime.h"
+#include "record/record_page.h"
+
+namespace tarimbo {
+
+void registerRecordPages() {
+  for (int n = 1; n <= 6; ++n) {
+    const PageEntry& entry = recordPage(n);
+    eng::runtime().scenes.registerScene(entry.scene, [&entry] {
+      // Loading the page: the page button is free, everything else waits for the first show.
+      auto& d = app().myData;
+      d.stopPageBtn = false;
+      d.allStop = true;
+      return std::make_unique<RecordPage>(entry, pageScrollRecord());
+    });
+  }
+}
+
+}  // namespace tarimbo

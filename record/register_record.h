@@ -1,0 +1,8 @@
+// The own-voice storybook's scenes: `recordPageOne` ... `recordPageSix`.
+#pragma once
+
+namespace tarimbo {
+
+void registerRecordPages();
+
+}  // namespace tarimbo

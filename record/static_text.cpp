@@ -1,0 +1,367 @@
+#include "record/static_text.h"
+
+#include <SDL.h>
+
+#include "app/app_context.h"
+#include "engine/audio/sound_file.h"
+#include "engine/display/objects.h"
+#include "engine/driver/trace.h"
+#include "engine/frame/runtime.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/services/resources.h"
+
+namespace tarimbo {
+
+namespace {
+
+constexpr float kCx = eng::Letterbox::kContentWidth / 2, kH = eng::Letterbox::kContentHeight;
+constexpr float kTextInset = 125;      // the text is the content width less this
+constexpr float kBottomGap = 20;       // text and play button sit this far above the visible bottom
+constexpr float kBoxPadX = 5, kBoxPadY = 10;
+constexpr float kRecordAbovePlay = 60, kStopAbovePlay = 30;
+constexpr float kRecordingScale = 1.2f, kHintGrow = 0.3f;
+constexpr double kSwapOutMs = 800, kSwapInMs = 1000, kPlayFadeMs = 1000, kHintMs = 100;
+constexpr double kTextFadeMs = 1500, kStoryBtnMs = 1000;
+constexpr const char* kRecordImages[2] = {"img/record.png", "img/stop.png"};
+
+StaticText* gCurrent = nullptr;
+
+MyData& data() { return app().myData; }
+eng::Audio& audio() { return *eng::runtime().audio; }
+eng::Tweens& tweens() { return eng::runtime().tweens; }
+double now() { return eng::runtime().timers.now(); }  // the app's time, as the frame runs it
+std::string documents() { return eng::runtime().system.documentsDir; }
+using eng::touchEnded;
+
+// Starts a transition on `obj` in place of any it has: the panel's objects go one way at a time.
+void tweenTo(const eng::ObjectPtr& obj, eng::TweenParams p) {
+  if (!obj) return;
+  tweens().cancel(obj.get());
+  tweens().to(obj, std::move(p));
+}
+
+void removeObject(eng::ObjectPtr obj) {
+  if (obj) obj->removeSelf();
+}
+
+}  // namespace
+
+std::string recordingFileName(const std::string& recordName, const std::string& environment,
+                              const std::string& platformName) {
+  if (environment == "simulator" || platformName == "iPhone OS") return recordName + ".aif";
+  if (platformName == "Android") return recordName + ".wav";
+  return recordName;
+}
+
+bool fileExists(const std::string& name, Folder folder) {
+  if (folder == Folder::Resource) return eng::resources().exists(name);
+  SDL_RWops* rw = SDL_RWFromFile((documents() + "/" + name).c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
+}
+
+// ---- OwnVoice
+
+void OwnVoice::play(const std::string& name, std::function<void()> onCompleted) {
+  dispose();
+  playbackSoundHandle_ = audio().loadStream(name, documents());
+  std::weak_ptr<eng::Sound> mine = playbackSoundHandle_;
+  audio().play(playbackSoundHandle_, 1, [this, mine, onCompleted](const eng::SoundEnd& end) {
+    // A stop (leaving the page) is not an end: whoever stopped it releases the stream.
+    if (!end.completed) return;
+    if (auto s = mine.lock(); s && s == playbackSoundHandle_) dispose();
+    if (onCompleted) onCompleted();
+  });
+}
+
+// The holder is emptied before the release, so a completion the release causes finds nothing to release.
+void OwnVoice::dispose() {
+  eng::SoundHandle sound = std::move(playbackSoundHandle_);
+  playbackSoundHandle_.reset();
+  if (sound) audio().dispose(sound);
+}
+
+// ---- building the panel
+
+StaticText::StaticText(const std::string& text, const std::string& recordName) {
+  gCurrent = this;
+  const auto& sys = eng::runtime().system;
+  // iOS only: the session must allow recording while it plays.
+  audio().setMixMode("playAndRecord");
+  recordFileName_ = recordingFileName(recordName, sys.environment, sys.platformName);
+  buildText(text);
+  buildButtons();
+}
+
+StaticText::~StaticText() {
+  if (gCurrent == this) gCurrent = nullptr;
+  *alive_ = false;
+  cancelTimer();
+  stopRecorderListener();
+  ownVoice_.dispose();
+  removeObjects();
+}
+
+StaticText* StaticText::current() { return gCurrent; }
+
+std::function<void()> StaticText::guard(std::function<void()> fn) const {
+  return [alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)] {
+    if (auto a = alive.lock(); a && *a && fn) fn();
+  };
+}
+
+// Handlers consume every touch, and do nothing once the panel has gone.
+eng::TouchHandler StaticText::handler(bool (StaticText::*method)(const eng::TouchEvent&)) {
+  return [this, method, alive = std::weak_ptr<bool>(alive_)](const eng::TouchEvent& e) {
+    auto a = alive.lock();
+    return a && *a ? (this->*method)(e) : true;
+  };
+}
+
+void StaticText::buildText(const std::string& text) {
+  const auto& scr = eng::screen();
+  auto& stage = eng::runtime().scenes.stage();
+  auto t = eng::newText(text, kCx, 0, kFont, kFontSize, nullptr, eng::Letterbox::kContentWidth - kTextInset);
+  t->name = "myText";
+  t->align = eng::TextAlign::Left;
+  t->fill = {0, 0, 0, 1};
+  t->y = scr.bottom() - kBottomGap - t->height() / 2;
+  t->touch = handler(&StaticText::textBoxFunction);
+  myText_ = t;
+
+  // The box is drawn round whatever the text covers, so the text may later become a group of words.
+  eng::Bounds b = myText_->contentBounds();
+  myRectangle_ = eng::newRect((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, b.xMax - b.xMin + 2 * kBoxPadX,
+                              b.yMax - b.yMin + 2 * kBoxPadY);
+  myRectangle_->name = "myRectangle";
+  myRectangle_->fill = {0.8f, 0.8f, 0.8f, 0.8f};
+  myRectangle_->stroke = {0.45f, 0.45f, 0.45f, 1};
+  myRectangle_->strokeWidth = 1;
+  stage.insert(myRectangle_);
+  stage.insert(myText_);
+
+  auto& d = data();
+  eng::Bounds box = myRectangle_->contentBounds();
+  d.recordingBtnPos = (scr.left() + box.xMin) / 2;
+  d.pageBtnPos = (box.xMax + scr.right()) / 2;
+}
+
+void StaticText::buildButtons() {
+  const auto& scr = eng::screen();
+  auto& stage = eng::runtime().scenes.stage();
+  auto& d = data();
+  const float x = static_cast<float>(*d.recordingBtnPos);
+  playY_ = scr.bottom() - kBottomGap - kButtonSize / 2;
+
+  playBtn_ = eng::newImageRect("img/play.png", kButtonSize, kButtonSize, &stage);
+  playBtn_->name = "playBtn";
+  playBtn_->x = x;
+  playBtn_->y = playY_;
+  playBtn_->touch = handler(&StaticText::playOwnVoice);
+
+  recordingBtnYPos_ = playY_ - kRecordAbovePlay;
+  recordGroup_ = eng::newGroup(&stage);
+  recordGroup_->name = "recordGroup";
+  for (int i = 0; i < 2; ++i) {
+    auto img = eng::newImageRect(kRecordImages[i], kButtonSize, kButtonSize, recordGroup_.get());
+    img->name = "recordBtns" + std::to_string(i + 1);
+    img->x = x;
+    img->y = recordingBtnYPos_;
+    img->isVisible = false;
+    recordBtns_[i] = img;
+  }
+  d.recordingBtnYPos = recordingBtnYPos_;
+  currentButton_ = 1;
+  recordBtns_[0]->isVisible = true;
+  recordGroup_->touch = handler(&StaticText::recordIt);
+
+  recordPgeBtnY_ = playY_ - kStopAbovePlay;
+  d.recordPgeBtnY = recordPgeBtnY_;
+
+  storyBtn_ = eng::newImageRect("img/up-icon.png", kButtonSize, kButtonSize, &stage);
+  storyBtn_->name = "storyBtn";
+  storyBtn_->x = kCx;
+  storyBtn_->y = kH + kButtonSize / 2;
+  storyBtn_->alpha = 0;
+}
+
+void StaticText::removeObjects() {
+  removeObject(myText_);
+  removeObject(myRectangle_);
+  removeObject(recordGroup_);
+  removeObject(playBtn_);
+  removeObject(storyBtn_);
+}
+
+void StaticText::cancelTimer() {
+  if (speechTimer_) eng::runtime().timers.cancel(speechTimer_);
+  speechTimer_ = 0;
+}
+
+void StaticText::disposeCurrentAudio() {
+  audio().stop(1);
+  ownVoice_.dispose();
+}
+
+void StaticText::cancelTransitionsStatic() { tweens().cancelAll(); }
+
+// ---- recording
+
+bool StaticText::recordIt(const eng::TouchEvent& e) {
+  if (!touchEnded(e)) return true;
+  // The 1000 ms of a swap and the 200 ms of the hint: a second touch cannot start a second one.
+  if (swapping_ || hinting_) return true;
+  if (isPlayingOwnVoice_ || audio().isChannelPlaying(2)) return true;
+  if (currentButton_ == 1)
+    startRecording();
+  else
+    finishRecording();
+  return true;
+}
+
+void StaticText::startRecording() {
+  // The microphone first: when it cannot be had (no device, permission refused) the
+  // controls stay at rest, nothing is locked, and the old recording stays as it was.
+  auto recorder = std::make_unique<eng::Recorder>();
+  if (!recorder->start(documents() + "/" + recordFileName_, recordFileName_, now(), kSampleRate)) return;
+  r_ = std::move(recorder);
+  recorderListener_ = eng::runtime().addFrameListener([this, alive = std::weak_ptr<bool>(alive_)](double t) {
+    if (auto a = alive.lock(); a && *a && r_) r_->update(t);
+  });
+
+  auto& d = data();
+  d.allStop = true;
+  isRecording_ = true;
+  d.recordingVoice = true;
+  speechTimer_ = eng::runtime().timers.performWithDelay(kRecordLimitMs, guard([this] {
+    speechTimer_ = 0;
+    finishRecording();
+  }));
+  audio().setMixMode("playAndRecord");
+  swapTo(2, kRecordingScale, recordPgeBtnY_);
+  tweenTo(playBtn_, eng::alphaTo(0, kPlayFadeMs));
+}
+
+// The shown image leaves, the other arrives; touches wait until it has.
+void StaticText::swapTo(int button, float scale, float y) {
+  swapping_ = true;
+  auto from = recordBtns_[currentButton_ - 1], to = recordBtns_[button - 1];
+  eng::TweenParams out = eng::alphaTo(0, kSwapOutMs, guard([this, from] {
+    if (from != recordBtns_[currentButton_ - 1]) from->isVisible = false;
+  }));
+  out.xScale = out.yScale = scale;
+  out.y = y;
+  tweenTo(from, std::move(out));
+  currentButton_ = button;
+  to->isVisible = true;
+  to->alpha = 0;
+  eng::TweenParams in = eng::alphaTo(1, kSwapInMs, guard([this] { swapping_ = false; }));
+  in.xScale = in.yScale = scale;
+  in.y = y;
+  tweenTo(to, std::move(in));
+}
+
+void StaticText::finishRecording() {
+  if (!isRecording_) return;
+  swapTo(1, 1, recordingBtnYPos_);
+  tweenTo(playBtn_, eng::alphaTo(1, kPlayFadeMs));
+  cancelTimer();
+  if (r_) r_->stop(now());
+  stopRecorderListener();
+  isRecording_ = false;
+  auto& d = data();
+  d.recordingVoice = false;
+  d.allStop = false;
+}
+
+void StaticText::stopRecorderListener() {
+  if (recorderListener_) eng::runtime().removeFrameListener(recorderListener_);
+  recorderListener_ = 0;
+}
+
+void finishRecordingOnSuspend() {
+  if (auto* panel = StaticText::current(); panel && panel->isRecording()) panel->finishRecording();
+}
+
+// ---- playing back
+
+bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
+  if (!touchEnded(e)) return true;
+  // While recording the play button is away; while the controls move it waits for them.
+  if (isRecording_ || swapping_ || hinting_) return true;
+  if (audio().isChannelPlaying(2)) return true;
+  auto& d = data();
+  d.allStop = true;
+  playBtn_->alpha = 0.5f;
+  if (isPlayingOwnVoice_) return true;
+  bool playable = fileExists(recordFileName_, Folder::Documents);
+  if (playable && !eng::probeSoundFile(documents() + "/" + recordFileName_)) {
+    eng::trace().warn("recording " + recordFileName_ + " cannot be read as a sound; it counts as none");
+    playable = false;
+  }
+  if (!playable) {
+    noRecordingHint();
+    return true;
+  }
+  isPlayingOwnVoice_ = true;
+  audio().setMixMode("playback");
+  ownVoice_.play(recordFileName_, guard([this] {
+    data().allStop = false;
+    isPlayingOwnVoice_ = false;
+    playBtn_->alpha = 1;
+  }));
+  return true;
+}
+
+// Nothing recorded yet: the record button pulses to show where to begin.
+void StaticText::noRecordingHint() {
+  hinting_ = true;
+  auto image = recordBtns_[currentButton_ - 1];
+  eng::TweenParams grow;
+  grow.xScale = image->xScale + kHintGrow;
+  grow.yScale = image->yScale + kHintGrow;
+  grow.time = kHintMs;
+  grow.onComplete = guard([this, image] { buttonShrink(image); });
+  tweenTo(image, std::move(grow));
+}
+
+void StaticText::buttonShrink(const std::shared_ptr<eng::Image>& image) {
+  eng::TweenParams shrink;
+  shrink.xScale = image->xScale - kHintGrow;
+  shrink.yScale = image->yScale - kHintGrow;
+  shrink.time = kHintMs;
+  shrink.onComplete = guard([this] {
+    hinting_ = false;
+    data().allStop = false;
+  });
+  tweenTo(image, std::move(shrink));
+}
+
+// ---- the text and the story button
+
+bool StaticText::textBoxFunction(const eng::TouchEvent& e) {
+  if (!touchEnded(e)) return true;
+  if (data().isExiting || myText_->alpha != 1) return true;
+  tweenTo(myText_, eng::alphaTo(0, kTextFadeMs));
+  tweenTo(myRectangle_, eng::alphaTo(0, kTextFadeMs));
+  eng::TweenParams p = eng::alphaTo(1, kStoryBtnMs);
+  p.x = kCx;
+  p.y = playY_;
+  tweenTo(storyBtn_, std::move(p));
+  storyBtn_->touch = handler(&StaticText::storyButton);
+  return true;
+}
+
+bool StaticText::storyButton(const eng::TouchEvent& e) {
+  if (!touchEnded(e)) return true;
+  tweenTo(myText_, eng::alphaTo(1, kTextFadeMs));
+  tweenTo(myRectangle_, eng::alphaTo(1, kTextFadeMs));
+  eng::TweenParams p = eng::alphaTo(0, kStoryBtnMs);
+  p.x = kCx;
+  p.y = kH + kButtonSize / 2;
+  tweenTo(storyBtn_, std::move(p));
+  return true;
+}
+
+}  // namespace tarimbo
