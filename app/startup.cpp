@@ -27,7 +27,7 @@ void onSystemEvent(const std::string& type) {
   auto& audio = *eng::runtime().audio;
   if (type == "applicationSuspend") {
     // A suspended app loses the microphone and may never come back: the recording is finished and kept.
-    finishRecordingOnSuspend();
+    finishRecordingInProgress();
     pausedBySuspend.clear();
     for (int ch : kSuspendedChannels)
       if (audio.isChannelPlaying(ch)) {
@@ -77,7 +77,10 @@ void startApp() {
   rt.scenes.gotoScene("mainMenu", {"fade", -1});
 }
 
-void stopApp() { stopAnalytics(); }
+void stopApp() {
+  finishRecordingInProgress();  // a recording the window was closed on is kept
+  stopAnalytics();
+}
 
 nlohmann::ordered_json dumpState() { return app().myData.toJson(); }
 

@@ -280,7 +280,7 @@ void StaticText::stopRecorderListener() {
   recorderListener_ = 0;
 }
 
-void finishRecordingOnSuspend() {
+void finishRecordingInProgress() {
   if (auto* panel = StaticText::current(); panel && panel->isRecording()) panel->finishRecording();
 }
 

@@ -121,7 +121,7 @@ class StaticText {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The app is being suspended: a recording in progress is finished and kept.
-void finishRecordingOnSuspend();
+// The app is being suspended or is ending: a recording in progress is finished and kept.
+void finishRecordingInProgress();
 
 }  // namespace tarimbo

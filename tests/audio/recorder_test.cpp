@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <fstream>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -187,6 +189,45 @@ TEST_F(Recording, AFailureWarnsRecordsNothingAndKeepsTheOldFile) {
   }
 }
 
+TEST(SampleRing, CarriesEverySampleInOrderBetweenTwoThreads) {
+  eng::SampleRing ring(4096);
+  constexpr int kTotal = 1 << 21;
+  std::thread producer([&] {
+    std::vector<int16_t> chunk;
+    int next = 0;
+    while (next < kTotal) {
+      // As the capture callback does: a block at a time; what does not fit yet is offered again.
+      int n = std::min(1 + next % 997, kTotal - next);
+      chunk.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) chunk[static_cast<size_t>(i)] = static_cast<int16_t>(next + i);
+      next += static_cast<int>(ring.push(chunk.data(), chunk.size()));
+    }
+  });
+  std::vector<int16_t> got;
+  got.reserve(kTotal);
+  while (got.size() < static_cast<size_t>(kTotal)) ring.popAll(got);
+  producer.join();
+  ring.popAll(got);
+  ASSERT_EQ(got.size(), static_cast<size_t>(kTotal));
+  for (int i = 0; i < kTotal; ++i)
+    if (got[static_cast<size_t>(i)] != static_cast<int16_t>(i)) FAIL() << "sample " << i;
+}
+
+TEST(SampleRing, AFullRingCountsWhatItCouldNotTake) {
+  eng::SampleRing ring(6);
+  EXPECT_EQ(ring.capacity(), 8u);
+  std::vector<int16_t> in = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, out;
+  EXPECT_EQ(ring.push(in.data(), in.size()), 8u);
+  EXPECT_EQ(ring.takeLost(), 2u);
+  EXPECT_EQ(ring.takeLost(), 0u);
+  ring.popAll(out);
+  EXPECT_EQ(out, std::vector<int16_t>(in.begin(), in.begin() + 8));
+  EXPECT_EQ(ring.push(in.data(), 3), 3u);
+  ring.popAll(out);
+  EXPECT_EQ(out.size(), 11u);
+  EXPECT_EQ(out.back(), 3);
+}
+
 TEST_F(Recording, TheCaptureDeviceRecordsWhereOneOpens) {
   // The dummy driver captures silence in real time; this checks the SDL capture path.
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -206,6 +247,47 @@ TEST_F(Recording, TheCaptureDeviceRecordsWhereOneOpens) {
   EXPECT_EQ(f.channels, 1);
   EXPECT_GT(f.frames, 0);
   EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(Recording, TheCaptureDeviceDeliversWhatTheDeviceHears) {
+  // SDL's disk driver "hears" a raw file: a tone there must arrive in the recording,
+  // sample for sample, through the capture thread and the ring.
+  auto input = dir_ / "heard.raw";
+  {
+    std::vector<int16_t> tone(22050 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(6000 * std::sin(i * 0.125));
+    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(tone.data()),
+                                                 static_cast<std::streamsize>(tone.size() * 2));
+  }
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+  SDL_setenv("SDL_DISKAUDIODELAY", "5", 1);
+  auto mic = eng::makeDeviceMicrophone();
+  bool opened = mic->open(22050, 0);
+  mic->close();
+  if (!opened) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    GTEST_SKIP() << "no disk capture: " << mic->error();
+  }
+  Recorder r(std::move(mic));
+  ASSERT_TRUE(r.start((dir_ / "heard.wav").string(), "heard.wav", 0));
+  auto started = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(400)) {
+    r.update(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  r.stop(0);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SF_INFO info{};
+  SNDFILE* f = sf_open((dir_ / "heard.wav").c_str(), SFM_READ, &info);
+  ASSERT_TRUE(f);
+  std::vector<short> got(static_cast<size_t>(info.frames));
+  sf_readf_short(f, got.data(), info.frames);
+  sf_close(f);
+  ASSERT_GT(got.size(), 1024u);
+  // Once the file has been heard to its end the device hears silence.
+  for (size_t i = 0; i < std::min<size_t>(got.size(), 22050 * 2); ++i)
+    ASSERT_EQ(got[i], static_cast<int16_t>(6000 * std::sin(i * 0.125))) << "sample " << i;
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// A child's whole visit of the own-voice book, a small child let loose on it, and
+// the app killed at random moments while it records: the runs end cleanly, and a
+// page's recording is always whole.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "tests/record/record_run.h"
+
+namespace recordtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Content points of what a child touches on each page, once the text is out of the way.
+const std::vector<std::vector<std::pair<int, int>>> kTouches = {
+    {{240, 175}, {140, 82}, {340, 82}},                          // king, two fans
+    {{300, 200}, {150, 150}},                                     // queen, drawing board
+    {{130, 200}, {240, 140}, {200, 197}, {240, 197}, {424, 56}},  // Dumpo, stool, plates, clock
+    {{75, 200}, {290, 150}, {410, 150}, {444, 56}},               // Dumpo, king, queen, clock
+    {{105, 200}, {425, 150}, {336, 65}, {332, 97}, {250, 200}},   // Dumpo, shopkeeper, food
+    {{305, 150}, {410, 150}, {262, 180}, {378, 190}, {310, 250}, {75, 200}},  // diners, spots, Dumpo
+};
+
+TEST(RecordTour, EveryPageRecordedPlayedAndTouchedEndsCleanly) {
+  std::string script = kOpenRecordBook;
+  for (size_t page = 0; page < kTouches.size(); ++page) {
+    script += recordFor(1500 + 100 * static_cast<double>(page)) + kTapPlay + "wait 2500\n";
+    script += kTapText + "wait 1700\n";
+    for (auto [x, y] : kTouches[page]) script += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 7000\n";
+    script += kTapStoryBtn + "wait 1700\n" + kTapPlay + "wait 300\n" + kTapBook + "wait 1300\n" + kTapCover +
+              "wait 4000\nshot page" + std::to_string(page + 1) + "\n";
+    if (page + 1 < kTouches.size()) script += kSwipeNext + "wait 1200\n";
+  }
+  // Back to page five, and home from there.
+  script += "key back\nwait 1200\ndump back\ntap 29 30\nwait 1500\ndump end\n";
+  auto r = testrun::runApp("record-tour", script, "--local-time 09:15:00");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::set<std::string> voiced;
+  for (auto& e : r.trace()) {
+    EXPECT_NE(e["ev"], "warn") << e;
+    if (e["ev"] == "audio" && e["op"] == "play" && e["channel"] == 2) voiced.insert(e["file"].get<std::string>());
+  }
+  EXPECT_EQ(r.dump("back")["scene"], "recordPageFive");
+  EXPECT_EQ(r.dump("end")["scene"], "mainMenu");
+  EXPECT_GE(voiced.size(), 15u);
+  // Every page has its own recording, played back whole, twice.
+  const char* scenes[] = {"recordPageOne",  "recordPageTwo",  "recordPageThree",
+                          "recordPageFour", "recordPageFive", "recordPageSix"};
+  for (int page = 0; page < 6; ++page) {
+    auto f = soundInfo(r.dir / "data" / (std::string(scenes[page]) + ".aif"));
+    EXPECT_TRUE(f.readable) << scenes[page];
+    EXPECT_NEAR(f.ms(), 1500 + 100 * page - kFrame, kFrame + 0.01) << scenes[page];
+  }
+  EXPECT_EQ(playLengths(r).size(), 12u);
+}
+
+// Taps lean on the panel's controls, the book button and the characters; drags turn pages.
+std::string randomVisit(unsigned seed, int actions) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // Record, stop, play, book, text, story button, cover.
+  const char* controls[] = {"29 215", "29 245", "29 275", "451 245", "240 250", "240 275", "240 60"};
+  const int waits[] = {16, 100, 300, 700, 1100, 2500, 6000};
+  std::ostringstream s;
+  s << kOpenRecordBook;
+  for (int i = 0; i < actions; ++i) {
+    int k = pick(0, 99);
+    if (k < 35) {
+      s << "tap " << controls[pick(0, 6)] << "\n";
+    } else if (k < 55) {
+      s << "tap " << pick(-40, 520) << " " << pick(-20, 340) << "\n";
+    } else if (k < 65) {
+      s << "drag " << pick(-40, 520) << " " << pick(-20, 340) << " " << pick(-40, 520) << " " << pick(-20, 340) << " "
+        << pick(50, 500) << "\n";
+    } else if (k < 75) {
+      s << "drag " << pick(300, 460) << " " << pick(20, 120) << " " << pick(100, 250) << " " << pick(20, 120) << " "
+        << pick(100, 300) << "\n";  // on to the next page
+    } else if (k < 80) {
+      s << "suspend\nwait " << pick(0, 1500) << "\nresume\n";
+    } else if (k < 83) {
+      s << "key back\n";
+    } else if (k < 87) {
+      s << "down 29 215\nwait " << pick(0, 900) << "\ncancel 29 215\n";
+    } else {
+      s << "tap 440 190\n";  // back into the record book whenever the main menu is up
+    }
+    s << "wait " << waits[pick(0, 6)] << "\n";
+  }
+  return s.str();
+}
+
+TEST(RecordRandomPlay, NothingAChildDoesInTheRecordBookBreaksIt) {
+  for (unsigned seed : {3u, 11u, 29u}) {
+    SCOPED_TRACE(seed);
+    auto r = testrun::runApp("record-random-" + std::to_string(seed), randomVisit(seed, 300), "--local-time 16:00:00");
+    ASSERT_EQ(r.status, 0) << r.output;
+    int recordPages = 0;
+    for (auto& e : r.trace()) {
+      if (e["ev"] == "scene" && e["phase"] == "create" && e["name"].get<std::string>().rfind("recordPage", 0) == 0)
+        ++recordPages;
+      if (e["ev"] == "warn")
+        EXPECT_NE(e["msg"].get<std::string>().find("is not built yet"), std::string::npos) << e;
+    }
+    EXPECT_GT(recordPages, 3);
+    EXPECT_FALSE(records(r, "start").empty());
+    // Whatever was recorded is whole.
+    for (auto& entry : fs::directory_iterator(r.dir / "data"))
+      if (entry.path().extension() == ".aif") EXPECT_TRUE(soundInfo(entry.path()).readable) << entry.path();
+  }
+}
+
+// Reads every sample, as playing the file would.
+bool plays(const fs::path& p, int64_t& frames) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
+  if (!f) return false;
+  std::vector<short> s(static_cast<size_t>(info.frames));
+  sf_count_t n = sf_readf_short(f, s.data(), info.frames);
+  sf_close(f);
+  frames = info.frames;
+  return n == info.frames && info.samplerate == 22050 && info.channels == 1;
+}
+
+TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
+  auto data = testrun::freshDir("record-kill-data");
+  writeRecording(data / "recordPageOne.aif", 500);
+  std::string script = kOpenRecordBook;
+  for (int i = 0; i < 40; ++i) script += recordFor(1100 + 37 * i) + "wait 50\n";
+  auto dir = testrun::freshDir("record-kill");
+  { std::ofstream(dir / "script.txt") << script; }
+  const std::string app = std::string(TARIMBO_BUILD_DIR) + "/tarimbo-shapes";
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> ms(30, 500);
+  std::set<int64_t> lengths;
+  int killed = 0;
+  for (int run = 0; run < 100; ++run) {
+    std::string cmd = "timeout -s KILL " + std::to_string(ms(rng) / 1000.0) + " " + testrun::quote(app) +
+                      " --headless --script " + testrun::quote((dir / "script.txt").string()) + " --data-dir " +
+                      testrun::quote(data.string()) + " --local-time 10:00:00 --assets " +
+                      testrun::quote(std::string(TARIMBO_SOURCE_DIR) + "/assets") + " >/dev/null 2>&1";
+    int st = std::system(cmd.c_str());
+    killed += WIFEXITED(st) && WEXITSTATUS(st) == 128 + 9;
+    int64_t frames = 0;
+    ASSERT_TRUE(plays(data / "recordPageOne.aif", frames)) << "run " << run;
+    lengths.insert(frames);
+  }
+  // Most runs were cut short, and many of them after a recording had replaced the old one.
+  EXPECT_GT(killed, 80);
+  EXPECT_GT(lengths.size(), 3u);
+}
+
+}  // namespace
+}  // namespace recordtest
