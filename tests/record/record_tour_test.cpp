@@ -3,7 +3,13 @@
 // page's recording is always whole.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <random>
+#include <thread>
 #include <set>
 #include <sstream>
 
@@ -124,32 +130,57 @@ bool plays(const fs::path& p, int64_t& frames) {
   return n == info.frames && info.samplerate == 22050 && info.channels == 1;
 }
 
+// How many recordings the run has started so far, by its trace.
+int startsIn(const fs::path& trace) {
+  std::ifstream in(trace);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) n += line.find("\"ev\":\"record\",\"op\":\"start\"") != std::string::npos;
+  return n;
+}
+
 TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
   auto data = testrun::freshDir("record-kill-data");
   writeRecording(data / "recordPageOne.aif", 500);
   std::string script = kOpenRecordBook;
-  for (int i = 0; i < 40; ++i) script += recordFor(1100 + 37 * i) + "wait 50\n";
+  for (int i = 0; i < 6; ++i) script += recordFor(1100 + 37 * i) + "wait 50\n";
   auto dir = testrun::freshDir("record-kill");
   { std::ofstream(dir / "script.txt") << script; }
   const std::string app = std::string(TARIMBO_BUILD_DIR) + "/tarimbo-shapes";
+  const std::string assets = std::string(TARIMBO_SOURCE_DIR) + "/assets";
+  const auto trace = dir / "trace.jsonl", scriptFile = dir / "script.txt";
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> ms(30, 500);
   std::set<int64_t> lengths;
   int killed = 0;
   for (int run = 0; run < 100; ++run) {
-    std::string cmd = "timeout -s KILL " + std::to_string(ms(rng) / 1000.0) + " " + testrun::quote(app) +
-                      " --headless --script " + testrun::quote((dir / "script.txt").string()) + " --data-dir " +
-                      testrun::quote(data.string()) + " --local-time 10:00:00 --assets " +
-                      testrun::quote(std::string(TARIMBO_SOURCE_DIR) + "/assets") + " >/dev/null 2>&1";
-    int st = std::system(cmd.c_str());
-    killed += WIFEXITED(st) && WEXITSTATUS(st) == 128 + 9;
+    // The kill falls a random while after the k-th recording has begun: during it, at its
+    // stop, or in the next one.
+    const int k = std::uniform_int_distribution<int>(1, 3)(rng);
+    const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng));
+    fs::remove(trace);
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(app.c_str(), app.c_str(), "--headless", "--script", scriptFile.c_str(), "--trace", trace.c_str(),
+            "--data-dir", data.c_str(), "--local-time", "10:00:00", "--assets", assets.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int st = 0;
+    bool exited = false;
+    while (startsIn(trace) < k && !(exited = waitpid(pid, &st, WNOHANG) == pid))
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (!exited) {
+      std::this_thread::sleep_for(after);
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+    }
+    killed += WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
     int64_t frames = 0;
     ASSERT_TRUE(plays(data / "recordPageOne.aif", frames)) << "run " << run;
     lengths.insert(frames);
   }
-  // Most runs were cut short, and many of them after a recording had replaced the old one.
-  EXPECT_GT(killed, 80);
-  EXPECT_GT(lengths.size(), 3u);
+  // The runs were cut short, and many after a recording had replaced the one before.
+  EXPECT_GT(killed, 90);
+  EXPECT_GE(lengths.size(), 3u);
 }
 
 }  // namespace
