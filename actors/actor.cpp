@@ -7,13 +7,10 @@ namespace tarimbo {
 PageHost* currentPage() { return dynamic_cast<PageHost*>(app().currentScene()); }
 
 void Actor::disposeVoiceExit() {
+  // Paused counts too: a voice held by the picker or a suspend goes with its page.
   auto& audio = *eng::runtime().audio;
-  if (audio.isChannelPlaying(2)) audio.stop(2);
-  auto& slot = app().myData.channel2audio;
-  if (slot) {
-    audio.dispose(slot);
-    slot.reset();
-  }
+  if (audio.isChannelActive(2)) audio.stop(2);
+  app().myData.channel2audio.release();
 }
 
 }  // namespace tarimbo

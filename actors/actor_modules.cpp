@@ -76,18 +76,13 @@ eng::TimerId FigureActor::after(double ms, std::function<void()> fn) {
 
 void FigureActor::playVoice(const std::string& name, std::function<void(bool)> onEnd) {
   auto& audio = *eng::runtime().audio;
-  auto& slot = app().myData.channel2audio;
   audio.setMixMode("playback");
-  slot = audio.loadSound(soundPath(name));
-  std::weak_ptr<bool> alive = alive_;
-  audio.play(slot, 2, [alive, onEnd = std::move(onEnd)](const eng::SoundEnd& e) {
-    auto& s = app().myData.channel2audio;
-    if (s) {
-      eng::runtime().audio->dispose(s);
-      s.reset();
-    }
-    if (auto a = alive.lock(); a && *a && onEnd) onEnd(e.completed);
-  });
+  // The slot releases what it held before it loads the new voice, so the end of an
+  // old, paused voice can never end this one.
+  app().myData.channel2audio.play(audio, soundPath(name), 2,
+                                  [alive = std::weak_ptr<bool>(alive_), onEnd = std::move(onEnd)](const eng::SoundEnd& e) {
+                                    if (auto a = alive.lock(); a && *a && onEnd) onEnd(e.completed);
+                                  });
 }
 
 std::shared_ptr<Actor> loadActor(const std::string& module) {

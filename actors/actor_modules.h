@@ -30,8 +30,9 @@ class FigureActor : public virtual Actor {
   void removeFigure(double ms);
   // Installs disposeVoiceExit under its global name.
   void registerDisposal(const std::string& globalName);
-  // Loads `name` + `audioFileType` into `channel2audio` and plays it on channel 2. When it
-  // ends, the slot is released and `onEnd(completed)` runs, unless the actor has gone.
+  // Loads `name` + `audioFileType` into `channel2audio` and plays it on channel 2 (a voice
+  // the slot still held is released first). When it ends, the slot is released and
+  // `onEnd(completed)` runs, unless the actor has gone.
   void playVoice(const std::string& name, std::function<void(bool completed)> onEnd);
   // Arms the figure: a touch that ends on it (or is cancelled) runs `onTouchEnd`; every
   // phase is consumed. disarm() takes the handler away.

@@ -3,6 +3,7 @@
 #include "actors/actor_modules.h"
 
 #include "app/app_context.h"
+#include "app/gates.h"
 
 namespace tarimbo {
 
@@ -54,9 +55,8 @@ class Body : public DinerBody, public FigureActor {
   void removeAnim() override { removeFigure(kFadeOutMs); }
 
   void armWasTouched() override {
-    auto& d = app().myData;
-    if (d.haveSwiped || d.allStop || !figure_) return;
-    d.allStop = true;
+    if (!gates::voiceTurnOpen() || !figure_) return;
+    gates::beginVoiceTurn();
     disarm();
     if (foodInHand_) {
       foodInHand_ = false;

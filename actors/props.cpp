@@ -3,6 +3,7 @@
 
 #include "actors/actor_modules.h"
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 
@@ -12,10 +13,7 @@ namespace {
 
 using eng::touchEnded;
 
-bool voiceBusy() {
-  auto& audio = *eng::runtime().audio;
-  return audio.isChannelPlaying(1) || audio.isChannelPlaying(2);
-}
+using gates::voicesBusy;
 
 // ---- the clock: five pictures, the hands set from the local time every second
 
@@ -85,14 +83,11 @@ class Clock : public FigureActor {
   }
 
   void touched() {
-    auto& d = app().myData;
-    if (d.haveSwiped || d.allStop || voiceBusy()) return;
+    if (!gates::voiceTurnOpen() || voicesBusy()) return;
     group_->touch = nullptr;
-    d.allStop = true;
+    gates::beginVoiceTurn();
     playVoice("media/roundClock", [this](bool completed) {
-      auto& d = app().myData;
-      d.allStop = false;
-      d.aboutToPlay = false;
+      gates::endVoiceTurn();
       if (completed) enableTouches();
     });
   }
@@ -122,17 +117,15 @@ class Sparkle : public Star, public FigureActor {
   void removeAnim() override { removeFigure(50); }
 
   void touched(float x, float y, const std::string& shape) override {
-    if (voiceBusy() || !figure_) return;
-    app().myData.allStop = true;
+    if (voicesBusy() || !figure_) return;
+    gates::beginVoiceTurn();
     figure_->setToSetupPose();
     show(x, y);
     std::string sound;
     for (auto& f : kFoodSounds)
       if (shape == f.shape) sound = f.sound;
     playVoice(sound, [this](bool completed) {
-      auto& d = app().myData;
-      d.allStop = false;
-      d.aboutToPlay = false;
+      gates::endVoiceTurn();
       if (!completed) return;
       if (auto* page = currentPage()) page->starIsDone();
       fade(0);
@@ -193,16 +186,11 @@ class Shopkeeper : public ShopKeeper, public FigureActor {
     armFigure([this] { touched(); });
   }
   void touched() {
-    auto& d = app().myData;
-    if (d.haveSwiped || d.allStop || voiceBusy()) return;
+    if (!gates::voiceTurnOpen() || voicesBusy()) return;
     disarm();
-    d.allStop = true;
+    gates::beginVoiceTurn();
     figure_->play("speaking-sk", true);
-    playVoice("media/shopkeeperVoice", [](bool) {
-      auto& d = app().myData;
-      d.allStop = false;
-      d.aboutToPlay = false;
-    });
+    playVoice("media/shopkeeperVoice", [](bool) { gates::endVoiceTurn(); });
     // Back to idle after 1.3 s however long the voice is; touches wait for the voice all the same.
     after(1300, [this] { stopFoodAnim(); });
   }

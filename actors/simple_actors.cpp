@@ -4,6 +4,7 @@
 #include "actors/actor_modules.h"
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/skeleton_figure.h"
 
@@ -86,19 +87,15 @@ class SimpleActor : public FigureActor {
   }
 
   void touched() {
-    auto& d = app().myData;
-    auto& audio = *eng::runtime().audio;
-    if (d.haveSwiped || d.allStop) return;
-    if (audio.isChannelPlaying(1) || audio.isChannelPlaying(2)) return;
+    if (!gates::voiceTurnOpen() || gates::voicesBusy()) return;
     disarm();
-    d.allStop = true;
+    gates::beginVoiceTurn();
     if (spec_.callsChangeBoard)
       if (auto* page = currentPage()) page->changeBoard();
     figure_->play(spec_.action, true);
     playVoice(spec_.voice, [this](bool completed) {
       auto& d = app().myData;
-      d.allStop = false;
-      d.aboutToPlay = false;
+      gates::endVoiceTurn();
       if (!completed || !figure_) return;
       if (spec_.testsIsExiting && d.isExiting) return;
       if (!spec_.keepsPoseForIdle) figure_->setBonesToSetupPose();

@@ -1,5 +1,6 @@
 #include "app/main_menu.h"
 
+#include "engine/audio/voice_slot.h"
 #include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
 #include "app/backdrop.h"
@@ -101,11 +102,11 @@ class MainMenu : public eng::Scene, public InstructionHost {
       cook_->remove();
       cook_.reset();
     }
-    if (audio.isChannelPlaying(kTitleChannel)) audio.stop(kTitleChannel);
+    leaving_ = true;
+    titleVoice_.release();  // paused by a suspend or playing, it goes with the menu
     audio.stop(kThemeChannel);
     audio.dispose(theme_);
     if (themeTimer_) eng::runtime().timers.cancel(themeTimer_);
-    if (titleVoice_) audio.dispose(titleVoice_);
     int at = d.pageTracker.value_or(1);
     d.previousPage[at] = "mainMenu";
     d.pageTracker = at + 1;
@@ -144,14 +145,10 @@ class MainMenu : public eng::Scene, public InstructionHost {
     hitArea_->touch = nullptr;  // the title cannot start twice
     auto& audio = *eng::runtime().audio;
     audio.setMixMode("playback");
-    titleVoice_ = audio.loadSound(soundPath("media/title"));
     std::function<void(const eng::SoundEnd&)> done = [this](const eng::SoundEnd&) {
-      if (!titleVoice_) return;
-      eng::runtime().audio->dispose(titleVoice_);
-      titleVoice_.reset();
-      armTitle();
+      if (!leaving_) armTitle();
     };
-    audio.play(titleVoice_, kTitleChannel, guard(done));
+    titleVoice_.play(audio, soundPath("media/title"), kTitleChannel, guard(done));
   }
 
   void getDumpo() {
@@ -201,7 +198,9 @@ class MainMenu : public eng::Scene, public InstructionHost {
     info_ = std::make_unique<InfoPanel>(*this, *this);
   }
 
-  eng::SoundHandle theme_, titleVoice_;
+  eng::SoundHandle theme_;
+  eng::VoiceSlot titleVoice_;
+  bool leaving_ = false;
   eng::TimerId themeTimer_ = 0;
   std::shared_ptr<eng::Group> hitArea_;
   std::shared_ptr<eng::SkeletonFigure> cook_;

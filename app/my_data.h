@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/voice_slot.h"
 
 namespace tarimbo {
 
@@ -44,7 +45,7 @@ struct MyData {
   bool removeTheScroll = false;  // false, so a theme paused by a suspend comes back on resume
   bool disablePageButtons = false;
   bool recordingVoice = false;
-  eng::SoundHandle channel2audio;
+  eng::VoiceSlot channel2audio;  // the one owner of the voice on channel 2
   bool killTheme = false;
   std::map<int, std::string> previousPage;  // indexed from 1
   std::optional<int> pageTracker;

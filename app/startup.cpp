@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "app/game_menu.h"
 #include "app/main_menu.h"
 #include "engine/frame/runtime.h"
@@ -17,27 +18,16 @@ namespace tarimbo {
 
 namespace {
 
-constexpr int kSuspendedChannels[] = {1, 2, 5, 11};
-
-// Suspend pauses what plays; resume resumes it, unless a page picker holds the page paused.
-// Only what the suspend paused comes back: a channel paused by the app itself (the picker
-// pausing the narration as it opens) stays paused for its owner to resume.
+// Suspend pauses what plays; resume brings back only what the suspend paused (a
+// channel the app paused itself, like the narration under the picker, stays with its
+// owner), and while a page picker is on screen only once it has gone.
 void onSystemEvent(const std::string& type) {
-  static std::vector<int> pausedBySuspend;
-  auto& audio = *eng::runtime().audio;
   if (type == "applicationSuspend") {
     // A suspended app loses the microphone and may never come back: the recording is finished and kept.
     finishRecordingInProgress();
-    pausedBySuspend.clear();
-    for (int ch : kSuspendedChannels)
-      if (audio.isChannelPlaying(ch)) {
-        audio.pause(ch);
-        pausedBySuspend.push_back(ch);
-      }
+    gates::suspend();
   } else if (type == "applicationResume") {
-    if (app().myData.removeTheScroll) return;
-    for (int ch : pausedBySuspend) audio.resume(ch);
-    pausedBySuspend.clear();
+    gates::resume();
   }
 }
 

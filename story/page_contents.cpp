@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
@@ -136,18 +137,6 @@ eng::Audio& audio() { return *eng::runtime().audio; }
 using eng::touchEnded;
 bool voicesSilent() { return !audio().isChannelPlaying(1) && !audio().isChannelPlaying(2); }
 
-// Empties the shared voice slot before releasing its sound, so that a completion
-// the release triggers finds nothing left to release.
-void releaseSlot() {
-  eng::SoundHandle held = std::move(data().channel2audio);
-  data().channel2audio.reset();
-  if (held) audio().dispose(held);
-}
-
-void releaseSlotIfHolds(eng::SoundHandle sound) {
-  if (sound && data().channel2audio == sound) releaseSlot();
-}
-
 
 }  // namespace
 
@@ -229,10 +218,10 @@ void enableAnimTouches() {
   auto& d = data();
   if (d.isExiting) return;
   d.allStop = false;
-  releaseSlot();
+  d.channel2audio.release();
 }
 
-void disableAnimTouches() { data().allStop = true; }
+void disableAnimTouches() { gates::beginVoiceTurn(); }
 
 // ---- PageContents
 
@@ -391,7 +380,7 @@ bool PageContents::foodSpotTouch(const eng::TouchEvent& e, const std::string& sh
   if (d.haveSwiped || d.allStop || !voicesSilent()) return true;
   auto* star = actorAs<Star>("star");
   if (!star) return true;
-  d.allStop = true;
+  gates::beginVoiceTurn();
   star->touched(e.x, e.y, shape);
   if (auto* keeper = actorAs<ShopKeeper>("shopKeeper")) keeper->foodAnim();
   return true;
@@ -419,7 +408,7 @@ bool PageContents::dinnerSpotTouch(const eng::TouchEvent& e) {
   auto& d = data();
   // Two voices never overlap: a dinner turn waits for silence like every other voice.
   if (d.haveSwiped || d.allStop || !voicesSilent()) return true;
-  d.allStop = true;
+  gates::beginVoiceTurn();
   auto* star = actorAs<Star>("star");
   if (star) star->p6Touched(e.x, e.y);
   bool king = kingOrQueen() == "king";
@@ -467,17 +456,8 @@ void PageContents::triggerQueenTouch() {
 }
 
 void PageContents::playPageSound(const std::string& name, std::function<void(bool)> onEnd) {
-  auto& d = data();
-  auto sound = audio().loadSound(soundPath(name));
-  // A sound still in the slot is released before the page takes the slot.
-  releaseSlot();
-  d.channel2audio = sound;
-  std::weak_ptr<eng::Sound> mine = sound;
   std::function<void(bool)> guarded = scene_.guard(std::move(onEnd));
-  audio().play(sound, 2, [mine, guarded](const eng::SoundEnd& end) {
-    if (auto s = mine.lock()) releaseSlotIfHolds(s);
-    guarded(end.completed);
-  });
+  data().channel2audio.play(audio(), soundPath(name), 2, [guarded](const eng::SoundEnd& end) { guarded(end.completed); });
 }
 
 // ---- leaving

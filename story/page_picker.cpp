@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
@@ -39,7 +40,7 @@ float PagePicker::startingOffset(float width, int index) {
 PickerHost* PagePicker::openedBy() const { return pageAlive_.lock() ? host_ : nullptr; }
 
 void PagePicker::homeMenu(eng::Scene& page, PickerHost& host) {
-  dismiss();  // whatever an earlier opening left behind
+  clear();  // whatever an earlier opening left behind
   auto& d = data();
   const auto& scr = eng::screen();
   page_ = &page;
@@ -156,8 +157,7 @@ void PagePicker::slideIn() {
 void PagePicker::scrollShowing() {
   auto& d = data();
   if (config_.guardsExit && d.isExiting) return;
-  d.disablePageButtons = false;
-  d.removeTheScroll = true;
+  gates::pickerOpen();
   if (cover_) {
     cover_->touch = [this](const eng::TouchEvent& e) {
       if (touchEnded(e)) coveringRectangleLeave();
@@ -165,7 +165,6 @@ void PagePicker::scrollShowing() {
     };
   }
   app().coveringRectangleLeave = [this] { coveringRectangleLeave(); };
-  d.canExit = true;
 }
 
 void PagePicker::coveringRectangleLeave() {
@@ -181,6 +180,11 @@ void PagePicker::removeStrip() {
 }
 
 void PagePicker::dismiss() {
+  clear();
+  gates::pickerDismissed();
+}
+
+void PagePicker::clear() {
   if (group_) group_->removeSelf();
   group_.reset();
   strip_.reset();
@@ -189,7 +193,6 @@ void PagePicker::dismiss() {
   host_ = nullptr;
   pageAlive_.reset();
   app().coveringRectangleLeave = nullptr;
-  data().removeTheScroll = false;
 }
 
 }  // namespace tarimbo

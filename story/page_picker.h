@@ -58,6 +58,7 @@ class PagePicker {
   static float startingOffset(float width, int index);
 
  private:
+  void clear();  // strip, cover and page forgotten
   void addThumbnails(eng::ScrollView& strip);
   void thumbnailEvent(const eng::TouchEvent& e, const std::string& scene, eng::DisplayObject& thumb);
   void coveringRectangleLeave();

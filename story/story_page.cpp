@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "app/backdrop.h"
+#include "app/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/driver/trace.h"
@@ -178,10 +179,7 @@ void StoryPage::backAction() {
 bool StoryPage::pageEvent(const eng::TouchEvent& e) {
   auto& d = data();
   if (!touchEnded(e) || d.stopPageBtn) return true;
-  d.stopPageBtn = true;
-  d.allStop = true;
-  d.canExit = false;
-  d.haveSwiped = true;
+  gates::openPicker();
   if (!picker_.scrollPage()) {
     holdForPicker();
     picker_.homeMenu(*this, *this);
@@ -192,7 +190,7 @@ bool StoryPage::pageEvent(const eng::TouchEvent& e) {
 bool StoryPage::playTapListener() {
   auto& d = data();
   if (!d.removeTheScroll) return true;
-  d.removeTheScroll = false;
+  gates::closePicker();
   auto strip = picker_.scrollPage();
   if (!strip) {
     pickerClosed();
@@ -210,12 +208,10 @@ void StoryPage::pickerClosed() {
     app().pauseCheck = false;
     resumeAfterPicker();
   }
+  gates::pickerGone();
   picker_.removeStrip();
   auto release = [this] {
-    auto& d = data();
-    d.allStop = false;
-    d.stopPageBtn = false;
-    d.haveSwiped = false;
+    gates::releaseAfterPicker();
     picker_.dismiss();  // the faded cover goes too
   };
   if (auto cover = picker_.myCoveringRectangle())
@@ -227,13 +223,7 @@ void StoryPage::pickerClosed() {
 void StoryPage::releaseActors() {
   contents_.removeActors();
   // A page sound that no actor's clean-up released goes now.
-  auto& slot = data().channel2audio;
-  if (slot) {
-    if (audio().isChannelPlaying(2)) audio().stop(2);
-    eng::SoundHandle held = std::move(slot);
-    slot.reset();
-    if (held) audio().dispose(held);
-  }
+  data().channel2audio.release();
 }
 
 void StoryPage::pushHistory() {

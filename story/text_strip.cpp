@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
+#include "engine/audio/voice_slot.h"
 #include "engine/frame/runtime.h"
 #include "engine/driver/trace.h"
 
@@ -37,7 +38,7 @@ struct Strip {
 
 std::shared_ptr<Strip> gStrip;
 eng::TimerId gWordTimer = 0, gDelayNextBtn = 0;
-eng::SoundHandle gNarration;
+eng::VoiceSlot gNarration;
 bool gFadedChannel2 = false;
 float gActualBottomY = eng::Letterbox::kContentHeight;
 
@@ -57,16 +58,7 @@ auto whileCurrent(const std::shared_ptr<Strip>& s, Fn fn) {
   };
 }
 
-// Releases a sound held in a shared slot. The slot is emptied first, so a
-// completion that the release triggers finds nothing left to release.
-void release(eng::SoundHandle& slot) {
-  if (!slot) return;
-  eng::SoundHandle sound = std::move(slot);
-  slot.reset();
-  audio().dispose(sound);
-}
-
-void releaseChannel2Slot() { release(data().channel2audio); }
+void releaseChannel2Slot() { data().channel2audio.release(); }
 
 void scrollContent(Strip& s, float y, double ms, std::function<void()> done = {}) {
   auto& tweens = eng::runtime().tweens;
@@ -160,21 +152,18 @@ void tick(Strip& s) {
   hideStoryText(s);
 }
 
-// When the narration ends or is stopped: undo what the reading did to channel 2, release the sound.
-eng::SoundCallback narrationEnd(const eng::SoundHandle& sound) {
-  return [w = std::weak_ptr<eng::Sound>(sound)](const eng::SoundEnd&) {
-    auto& d = data();
-    bool restore = gFadedChannel2;
-    if (d.channel2audio) {
-      audio().stop(2);
-      releaseChannel2Slot();
-      restore = true;
-    }
-    if (restore) audio().setVolume(2, 1);
-    gFadedChannel2 = false;
-    auto mine = w.lock();
-    if (mine && mine == gNarration) release(gNarration);
-  };
+// When the narration ends or is stopped: undo what the reading did to channel 2
+// (its slot releases the narration itself).
+void narrationEnd(const eng::SoundEnd&) {
+  auto& d = data();
+  bool restore = gFadedChannel2;
+  if (d.channel2audio) {
+    audio().stop(2);
+    releaseChannel2Slot();
+    restore = true;
+  }
+  if (restore) audio().setVolume(2, 1);
+  gFadedChannel2 = false;
 }
 
 // A tap (a touch that did not move) on the resting strip sends it away.
@@ -361,13 +350,13 @@ void beginStoryScroll() {
   Strip& s = *gStrip;
   if (gWordTimer) timers().cancel(gWordTimer);
   gWordTimer = 0;
-  release(gNarration);
-  gNarration = audio().loadSound(s.soundFile);
+  gNarration.release();
+  auto narration = audio().loadSound(s.soundFile);
   if (audio().isChannelPlaying(2)) {
     audio().fadeOut(2, kChannel2FadeMs);
     gFadedChannel2 = true;
   }
-  audio().play(gNarration, kNarrationChannel, narrationEnd(gNarration));
+  gNarration.play(audio(), narration, kNarrationChannel, narrationEnd);
   d.storyIsPlaying = true;
   s.next = 1;
   s.startedAt = now();
@@ -389,7 +378,7 @@ void killStoryScrollView() {
 
 void disposeCurrentAudio() {
   audio().stop(kNarrationChannel);
-  release(gNarration);
+  gNarration.release();
 }
 
 std::shared_ptr<eng::ScrollView> storyScrollView() { return gStrip ? gStrip->view : nullptr; }

@@ -107,11 +107,15 @@ SoundHandle Audio::loadSound(const std::string& name, const std::string& folder)
 
 void Audio::dispose(SoundHandle& sound) {
   if (!sound) return;
-  for (int c = 1; c <= kChannels; ++c)
-    if (channels_[c - 1].active && channels_[c - 1].sound == sound) stop(c);
-  sound->data.reset();
-  sound->disposed = true;
+  // `sound` may be a slot that a completion run by the stop below empties or
+  // refills, or disposes again: work on our own handle, marked first.
+  SoundHandle s = std::move(sound);
   sound.reset();
+  if (s->disposed) return;
+  s->disposed = true;
+  for (int c = 1; c <= kChannels; ++c)
+    if (channels_[c - 1].active && channels_[c - 1].sound == s) stop(c);
+  s->data.reset();
 }
 
 double Audio::getDuration(const SoundHandle& sound) const {
@@ -155,7 +159,8 @@ int Audio::play(const SoundHandle& sound, int channel, SoundCallback onComplete,
   ++c.serial;
   trace().event("audio", {{"op", "play"}, {"channel", channel}, {"file", c.file}});
   backend_->setVolume(channel, c.volume);
-  backend_->play(channel, s->data.get(), loops, now_);
+  // A disposed sound plays silence, also when a completion replays it while it is being disposed.
+  backend_->play(channel, s->disposed ? nullptr : s->data.get(), loops, now_);
   return channel;
 }
 

@@ -64,7 +64,9 @@ class Audio {
   SoundHandle loadSound(const std::string& name, const std::string& folder);
   SoundHandle loadStream(const std::string& name, const std::string& folder) { return loadSound(name, folder); }
   // Stops any channel playing it (completion: stopped), then releases its samples,
-  // for every holder: playing it again plays silence, with a `warn`. Clears `sound`.
+  // for every holder: playing it again plays silence, with a `warn`. Clears `sound`
+  // first, so a completion run by the stop may dispose it again or reuse the
+  // variable; disposing a disposed sound does nothing.
   void dispose(SoundHandle& sound);
 
   // How long one play of `sound` lasts, in ms: 0 for the silent stand-in, a disposed
