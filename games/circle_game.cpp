@@ -74,7 +74,7 @@ class CircleGame : public TracingGame {
 
     drawAngle = 1;
     prompts.play("2a");
-    delay(kDemoStartMs, [this] { drawDemoCircle(); });
+    step(kDemoStartMs, [this] { drawDemoCircle(); });
 
     installBackKey();
     button_->touch = [this](const eng::TouchEvent& e) { return touchOnButton(e); };
@@ -116,7 +116,7 @@ class CircleGame : public TracingGame {
     drawAngle += angleStep;
     if (drawAngle == 361 && angleStep == kChildTurn.step) {
       prompts.play("4");
-      delay(kLeaveAfterCloseMs, [this] { goToGameMenu(); });
+      step(kLeaveAfterCloseMs, [this] { goToGameMenu(); });
     }
   }
 

@@ -91,6 +91,7 @@ class SquareGame : public TracingGame {
       tweenTo(b, alphaTo(1.0f, 500));
       bars_[i] = b;
     }
+    joinBars(bars_);
 
     prompts.play("square/1", [this](const eng::SoundEnd&) { callAppairHands(); });
     installBackKey();
@@ -174,7 +175,7 @@ class SquareGame : public TracingGame {
     corners_[i]->stroke = kCornerTraced;
     prompts.stopIfBusy();
     prompts.play(kCornerCounts[cornersTraced - 1]);
-    if (cornersTraced == 4) delay(7000, [this] { goToTriangle(); });
+    if (cornersTraced == 4) step(7000, [this] { goToTriangle(); });
     return true;
   }
 

@@ -81,6 +81,12 @@ void TracingGame::goHome() {
   rt.scenes.gotoScene("mainMenu", homeEffect_);
 }
 
+eng::TimerId TracingGame::step(double ms, std::function<void()> fn) {
+  return delay(ms, [this, fn = std::move(fn)] {
+    if (sceneActive) fn();
+  });
+}
+
 void TracingGame::installBackKey() {
   installKeyHandler(backKeyHandler(*this, [] {}));
 }

@@ -3,11 +3,13 @@
 // bar, and the way out that leaves nothing of the game behind.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/display/display.h"
@@ -38,21 +40,52 @@ using eng::alphaTo;
 // any other platform gets ".ogg", the files we ship.
 std::string getPlatform();
 
+// What a bar's neighbours ask of it: whether a point lies on its own drawn shape.
+class BarShape {
+ public:
+  virtual ~BarShape() = default;
+  virtual bool onOwnShape(float x, float y) const = 0;
+};
+using BarFamily = std::vector<std::weak_ptr<const BarShape>>;
+
 // A bar that takes touches on itself however it is turned (the engine's own
 // test is the upright box on screen, which for a slanted bar covers half the
 // triangle), plus `touchSlop` points on either side of its width, so a small
-// finger does not have to land on a 10-point stroke.
+// finger does not have to land on a 10-point stroke. The margin only serves
+// where no bar of its family is touched on its own shape: at the corners, where
+// children aim, a touch on a bar's drawn end goes to that bar.
 template <class Base>
-class TraceBar : public Base {
+class TraceBar : public Base, public BarShape {
  public:
   float touchSlop = 0;
+  std::shared_ptr<const BarFamily> family;
+
+  bool onOwnShape(float cx, float cy) const override { return this->isVisible && within(cx, cy, 0); }
   bool hitTest(float cx, float cy) const override {
+    if (within(cx, cy, 0)) return true;
+    if (touchSlop <= 0 || !within(cx, cy, touchSlop)) return false;
+    if (family)
+      for (auto& w : *family)
+        if (auto b = w.lock(); b && b.get() != this && b->onOwnShape(cx, cy)) return false;
+    return true;
+  }
+
+ private:
+  bool within(float cx, float cy, float slop) const {
     eng::Bounds box = this->localBox();
     if (box.empty()) return false;
     eng::Point p = this->worldTransform().inverse().apply({cx, cy});
-    return p.x >= box.xMin - touchSlop && p.x <= box.xMax + touchSlop && p.y >= box.yMin && p.y <= box.yMax;
+    return p.x >= box.xMin - slop && p.x <= box.xMax + slop && p.y >= box.yMin && p.y <= box.yMax;
   }
 };
+
+// Makes the bars one family (see TraceBar).
+template <class Bar, size_t N>
+void joinBars(const std::array<std::shared_ptr<Bar>, N>& bars) {
+  auto family = std::make_shared<BarFamily>();
+  for (auto& b : bars) family->push_back(b);
+  for (auto& b : bars) b->family = family;
+}
 // How far past its edges a bar takes touches while it may be traced.
 inline constexpr float kBarTouchSlop = 10;
 
@@ -98,6 +131,10 @@ class TracingGame : public eng::Scene {
   // Exit, hide "will" phase: tweens, pictures, home icon, sounds, timers and
   // channel 11 go, then the scene asks for its own removal.
   void leave();
+
+  // A delayed step of the game: runs after `ms` unless the game is being left by
+  // then (home touched in the very frame the step falls due goes home).
+  eng::TimerId step(double ms, std::function<void()> fn);
 
   // False once the game is being left; every delayed step tests it.
   bool sceneActive = true;

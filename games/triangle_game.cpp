@@ -116,6 +116,7 @@ class TriangleGame : public TracingGame {
       view().insert(b);
       bars_[i] = b;
     }
+    joinBars(bars_);
 
     prompts.play("/triangle/2", [this](const eng::SoundEnd&) { callAppairHands(); });
     installBackKey();
@@ -207,7 +208,7 @@ class TriangleGame : public TracingGame {
     markers_[i]->stroke = kMarkerTraced;
     ++cornerSoundIndex;
     cornerFlags[i] = 1;
-    if (cornerSoundIndex == 4) delay(7000, [this] { goToCircle(); });
+    if (cornerSoundIndex == 4) step(7000, [this] { goToCircle(); });
     return true;
   }
 

@@ -216,15 +216,16 @@ void attachTouch(const std::shared_ptr<Strip>& sp) {
 }
 
 std::vector<double> tickTimes(const std::vector<double>& times, size_t n) {
-  // Word 1 turns red 1 ms after the narration starts, word k at the sum of the
-  // first k-1 durations, and the reading ends after the last one.
+  // Word 1 turns red 1 ms after the narration starts and each later word the
+  // previous word's duration after it: word k at 1 ms + the first k-1 durations.
+  // The reading ends the last duration after the last word.
   std::vector<double> at;
   at.reserve(n + 1);
   at.push_back(kFirstTickMs);
   double sum = 0;
   for (size_t k = 1; k <= n; ++k) {
     sum += (k - 1 < times.size() ? times[k - 1] : 0) * 1000;
-    at.push_back(std::max(sum, kFirstTickMs));
+    at.push_back(kFirstTickMs + sum);
   }
   return at;
 }

@@ -5,6 +5,12 @@
 
 namespace eng {
 
+namespace {
+// Frame times are sums of 1000/60 and delays sums of other fractions: a timer due
+// within this much of the frame's time is due in it, so float noise never slips a frame.
+constexpr double kDueToleranceMs = 1e-4;
+}  // namespace
+
 TimerId Timers::performWithDelay(double delayMs, std::function<void(const TimerEvent&)> fn, int iterations,
                                  OwnerId owner) {
   if (delayMs < 0) delayMs = 0;
@@ -72,7 +78,7 @@ void Timers::update(double nowMs) {
   for (;;) {
     Timer* due = nullptr;
     for (auto& t : timers_) {
-      if (t.dead || t.paused || t.deadline > now_) continue;
+      if (t.dead || t.paused || t.deadline > now_ + kDueToleranceMs) continue;
       if (!due || t.deadline < due->deadline || (t.deadline == due->deadline && t.id < due->id)) due = &t;
     }
     if (!due) break;

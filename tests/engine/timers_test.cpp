@@ -109,3 +109,20 @@ TEST(Timers, CallbacksMayAddTimersThatAreAlreadyDue) {
   runFrames(t, frame, 17);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
+
+// A delay started from a frame's time lands on a frame time when it is a whole number
+// of frames: float noise in the sum must not push it a frame later (a 1200 ms wait
+// started at 866.67 ms fires 72 frames on, at 2066.67 ms).
+TEST(Timers, AWholeNumberOfFramesNeverSlipsAFrame) {
+  Timers t;
+  int frame = 0, late = 0;
+  for (int start = 0; start < 400; ++start) {  // from 400 different frames
+    runFrames(t, frame, t.now() + 1000.0 / 60.0 * (start % 7 + 1));
+    int firedAt = 0;
+    t.performWithDelay(1200, [&] { firedAt = frame; });
+    int from = frame;
+    runFrames(t, frame, t.now() + 1300);
+    if (firedAt != from + 72) ++late;
+  }
+  EXPECT_EQ(late, 0);
+}

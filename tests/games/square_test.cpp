@@ -194,3 +194,45 @@ TEST_F(SquareGame, PromptSuffixFollowsThePlatform) {
         << c.platform;
   }
 }
+
+// The bars take touches 10 points past their sides, but never from a neighbour's own
+// drawn end: with the top traced, its margin lies over the left and right bars' top
+// ends, and the right bar's margin over the bottom bar's right end.
+TEST_F(SquareGame, ATouchOnABarsOwnEndGoesToThatBarNotToANeighboursMargin) {
+  Script s;
+  s.reachSquare();
+  s.wait(len("square/1") + 4400 + 300);
+  s.tap(kSquareTop).wait(len("square/one_side") + 100);
+  s.tap({180, 100}).wait(len("square/two_side") + 100).dump("left");  // the left bar's top end
+  s.tap({310, 100}).wait(len("square/three_side") + 100).dump("right");  // the right bar's top end
+  s.tap({300, 230}).wait(100).dump("bottom");  // the bottom bar's right end
+  auto r = run("square-bar-ends", s);
+  auto plays = prompts(r.trace(), createdAt(r.trace(), "square"));
+  EXPECT_EQ(names(plays), (std::vector<std::string>{"square/1", "square/2", "square/one_side", "square/two_side",
+                                                    "square/three_side", "square/4"}));
+  const struct {
+    const char* dump;
+    const char* bar;
+  } traced[] = {{"left", "heandLeft"}, {"right", "heandRight"}, {"bottom", "heandBottom"}};
+  for (auto& c : traced) expectColour(one(r.dump(c.dump), c.bar)["fill"], {0.02, 0.31, 0.302}, c.bar);
+  // The margin still serves where no bar is touched: just outside the left bar's middle.
+  Script m;
+  m.reachSquare().wait(len("square/1") + 4400 + 300).tap({170, 160}).wait(100).dump("margin");
+  expectColour(one(run("square-bar-margin", m).dump("margin"), "heandLeft")["fill"], {0.02, 0.31, 0.302}, "margin");
+}
+
+// Home touched around the very frame the game moves on to the triangle by itself:
+// it always ends on the main menu.
+TEST_F(SquareGame, HomeInTheFrameTheGameMovesOnEndsOnTheMainMenu) {
+  for (int frames = -2; frames <= 2; ++frames) {
+    Script s;
+    s.reachSquare().wait(len("square/1") + 4400 + 300);
+    for (P p : {kSquareLeft, kSquareBottom, kSquareRight, kSquareTop}) s.tap(p).wait(100);
+    s.wait(len("square/4") + 4000 + 300);
+    for (P p : {kCornerLB, kCornerRB, kCornerRT}) s.tap(p).wait(100);
+    // The fourth corner counts on its touch's start; home acts on its touch's end.
+    s.down(kCornerLT).up(kCornerLT).down(kHome).wait(7000 - 2 * kFrame + frames * kFrame).up(kHome).wait(1500).dump("end");
+    auto r = run("square-home-race", s);
+    EXPECT_EQ(r.dump("end")["scene"], "mainMenu") << frames << " frames";
+  }
+}

@@ -134,11 +134,10 @@ inline Page pageContent(int n) {
   return {j[f + "PageText"].get<std::string>(), j[f + "PageTime"].get<std::vector<double>>()};
 }
 
-// Milliseconds from the narration's start at which word k (1-based) turns red: 1 ms for
-// the first, the sum of the durations before it for every other.
+// Milliseconds from the narration's start at which word k (1-based) turns red: 1 ms
+// plus the durations before it.
 inline double wordDue(const Page& p, size_t k) {
-  if (k == 1) return 1;
-  double sum = 0;
+  double sum = 1;
   for (size_t i = 0; i + 1 < k; ++i) sum += p.times[i] * 1000;
   return sum;
 }

@@ -109,7 +109,7 @@ TEST(StoryFirstReading, NarrationStartsTwoSecondsAfterTheShowAndEveryWordTurnsRe
     EXPECT_LE(late, kFrame + 0.01) << "word " << k;
   }
   // Then all turn black together, one duration after the last word.
-  double late = r.black - (r.narration + readingLength(r.page));
+  double late = r.black - (r.narration + 1 + readingLength(r.page));
   EXPECT_GE(late, -0.01);
   EXPECT_LE(late, kFrame + 0.01);
   EXPECT_EQ(highlights(r.run).back()["index"], 0);
