@@ -73,10 +73,7 @@ void PainterBody::sayQuestionAgain() {
     auto& d = app().myData;
     auto& audio = *eng::runtime().audio;
     // The question belongs to the game, which releases it; the slot holds nothing of ours.
-    if (d.channel2audio) {
-      audio.dispose(d.channel2audio);
-      d.channel2audio.reset();
-    }
+    d.channel2audio.release();
     d.allStop = false;
     d.aboutToPlay = false;
     auto a = alive.lock();
