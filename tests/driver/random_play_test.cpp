@@ -94,11 +94,13 @@ void expectAtRest(const Json& end, const std::string& what) {
     if (!ch.contains(c)) continue;  // never used
     EXPECT_FALSE(ch[c]["playing"].get<bool>()) << what << ": channel " << c << " still plays " << ch[c]["file"];
     bool pickerOpen = findNode(end, "scrollPage") != nullptr;
-    if (!pickerOpen)
-      EXPECT_FALSE(ch[c]["paused"].get<bool>()) << what << ": channel " << c << " left paused " << ch[c]["file"];
+    if (pickerOpen) continue;
+    EXPECT_FALSE(ch[c]["paused"].get<bool>()) << what << ": channel " << c << " left paused " << ch[c]["file"];
   }
   EXPECT_FALSE(state.contains("channel2audio")) << what << ": a voice is still held";
-  if (scene == "mainMenu") EXPECT_EQ(state["allStop"], false) << what;
+  if (scene == "mainMenu") {
+    EXPECT_EQ(state["allStop"], false) << what;
+  }
   if (isStoryPage(scene) && !findNode(end, "scrollPage") && !findNode(end, "myCoveringRectangle")) {
     EXPECT_EQ(state["allStop"], false) << what << " on " << scene;
     EXPECT_EQ(state["isExiting"], false) << what << " on " << scene;
@@ -123,8 +125,8 @@ TEST_P(RandomPlay, NothingAChildDoesBreaksTheApp) {
     int scenes = 0;
     for (auto& e : r.trace()) {
       if (e["ev"] == "scene" && e["phase"] == "create") ++scenes;
-      if (e["ev"] == "warn")
-        EXPECT_NE(e["msg"].get<std::string>().find("is not built yet"), std::string::npos) << what << ": " << e;
+      if (e["ev"] != "warn") continue;
+      EXPECT_NE(e["msg"].get<std::string>().find("is not built yet"), std::string::npos) << what << ": " << e;
     }
     // The back key on the main menu ends the app: such a run has no rest to look at.
     if (!testrun::fs::exists(r.dir / "end.json")) continue;
