@@ -26,7 +26,11 @@ void Settings::load(const std::string& resourcePath) {
   get("analyticsTrackingId", analyticsTrackingId);
   get("analyticsUrl", analyticsUrl);
   get("packageId", packageId);
-  if (auto it = j.find("analyticsEnabled"); it != j.end() && it->is_boolean()) analyticsEnabled = it->get<bool>();
+  auto flag = [&](const char* key, bool& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_boolean()) out = it->get<bool>();
+  };
+  flag("analyticsEnabled", analyticsEnabled);
+  flag("ownVoiceHighlight", ownVoiceHighlight);
 }
 
 eng::Scene* AppContext::currentScene() const {

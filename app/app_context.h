@@ -18,6 +18,8 @@ struct Settings {
   std::string contactEmail, partnerUrl, analyticsTrackingId, analyticsUrl, packageId;
   // Usage statistics are collected only when a collector is configured and this is on.
   bool analyticsEnabled = true;
+  // The record book lights up each word as the child's own recording reaches it.
+  bool ownVoiceHighlight = true;
   void load(const std::string& resourcePath);
 };
 

@@ -9,6 +9,8 @@
 #include "engine/frame/runtime.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/services/resources.h"
+#include "engine/graphics/text_engine.h"
+#include "story/text_strip.h"
 
 namespace tarimbo {
 
@@ -23,6 +25,7 @@ constexpr float kRecordingScale = 1.2f, kHintGrow = 0.3f;
 constexpr double kSwapOutMs = 800, kSwapInMs = 1000, kPlayFadeMs = 1000, kHintMs = 100;
 constexpr double kTextFadeMs = 1500, kStoryBtnMs = 1000;
 constexpr const char* kRecordImages[2] = {"img/record.png", "img/stop.png"};
+constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1};
 
 StaticText* gCurrent = nullptr;
 
@@ -99,6 +102,8 @@ StaticText::~StaticText() {
   *alive_ = false;
   cancelTimer();
   stopRecorderListener();
+  if (highlightListener_) eng::runtime().removeFrameListener(highlightListener_);
+  wordTimesJob_.reset();
   ownVoice_.dispose();
   removeObjects();
 }
@@ -122,13 +127,22 @@ eng::TouchHandler StaticText::handler(bool (StaticText::*method)(const eng::Touc
 void StaticText::buildText(const std::string& text) {
   const auto& scr = eng::screen();
   auto& stage = eng::runtime().scenes.stage();
+  text_ = text;
   auto t = eng::newText(text, kCx, 0, kFont, kFontSize, nullptr, eng::Letterbox::kContentWidth - kTextInset);
   t->name = "myText";
   t->align = eng::TextAlign::Left;
-  t->fill = {0, 0, 0, 1};
+  t->fill = kBlack;
   t->y = scr.bottom() - kBottomGap - t->height() / 2;
   t->touch = handler(&StaticText::textBoxFunction);
   myText_ = t;
+  if (app().settings.ownVoiceHighlight) {
+    // The same text, word by word, so each word can light up; it looks and takes touches as the text did.
+    auto words = buildWords(text);
+    words->x = t->x;
+    words->y = t->y;
+    words->touch = t->touch;
+    myText_ = words;
+  }
 
   // The box is drawn round whatever the text covers, so the text may later become a group of words.
   eng::Bounds b = myText_->contentBounds();
@@ -145,6 +159,38 @@ void StaticText::buildText(const std::string& text) {
   eng::Bounds box = myRectangle_->contentBounds();
   d.recordingBtnPos = (scr.left() + box.xMin) / 2;
   d.pageBtnPos = (box.xMax + scr.right()) / 2;
+}
+
+// Each word a text of its own, where the wrapped text puts it: lines from the text
+// engine's own layout, words along a line by the width of what comes before them.
+std::shared_ptr<eng::Group> StaticText::buildWords(const std::string& text) {
+  const float wrap = eng::Letterbox::kContentWidth - kTextInset;
+  auto& engine = eng::textEngine();
+  eng::TextLayout layout = engine.layout(kFont, kFontSize, text, wrap);
+  auto group = eng::newGroup();
+  group->name = "myText";
+  // The touch area of the whole text, gaps between words included.
+  auto area = eng::newRect(0, 0, wrap, layout.height, group.get());
+  area->name = "myTextArea";
+  area->alpha = 0;
+  area->isHitTestable = true;
+  const float left = -wrap / 2, top = -layout.height / 2;
+  size_t k = 0;
+  for (size_t line = 0; line < layout.lines.size(); ++line) {
+    std::string before;
+    for (auto& word : scroll::mysplit(layout.lines[line].text)) {
+      auto w = eng::newText(word, 0, 0, kFont, kFontSize, group.get());
+      w->name = "word" + std::to_string(++k);
+      w->fill = kBlack;
+      w->anchorX = 0;
+      w->anchorY = 0;
+      w->x = left + (before.empty() ? 0 : engine.measure(kFont, kFontSize, before, 0).x);
+      w->y = top + static_cast<float>(line) * layout.lineSkip;
+      words_.push_back(w);
+      before += word + " ";
+    }
+  }
+  return group;
 }
 
 void StaticText::buildButtons() {
@@ -202,6 +248,7 @@ void StaticText::cancelTimer() {
 void StaticText::disposeCurrentAudio() {
   audio().stop(1);
   ownVoice_.dispose();
+  endHighlight();
 }
 
 void StaticText::cancelTransitionsStatic() { tweens().cancelAll(); }
@@ -270,6 +317,7 @@ void StaticText::finishRecording() {
   if (r_) r_->stop(now());
   stopRecorderListener();
   isRecording_ = false;
+  workOutWordTimes();
   auto& d = data();
   d.recordingVoice = false;
   d.allStop = false;
@@ -307,11 +355,63 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
   isPlayingOwnVoice_ = true;
   audio().setMixMode("playback");
   ownVoice_.play(recordFileName_, guard([this] {
+    endHighlight();
     data().allStop = false;
     isPlayingOwnVoice_ = false;
     playBtn_->alpha = 1;
   }));
+  startHighlight();
   return true;
+}
+
+// ---- the child's words lighting up
+
+void StaticText::workOutWordTimes() {
+  if (words_.empty()) return;
+  wordTimes_.reset();
+  // The job belongs to the panel and goes with it, so its answer always finds the panel.
+  wordTimesJob_ = std::make_unique<WordTimesJob>(documents(), recordFileName_, text_, [this](const WordTimes& t) {
+    wordTimes_ = t;
+    wordTimesJob_.reset();
+  });
+}
+
+void StaticText::startHighlight() {
+  if (words_.empty()) return;
+  if (!wordTimes_ && !wordTimesJob_) {
+    wordTimes_ = loadWordTimes(documents(), recordFileName_, words_.size());
+    if (!wordTimes_) workOutWordTimes();  // made before, or by a run killed between the two files
+  }
+  if (highlightListener_) eng::runtime().removeFrameListener(highlightListener_);
+  playedMs_ = 0;
+  lastFrameMs_ = now();
+  nextWord_ = 0;
+  highlightListener_ = eng::runtime().addFrameListener([this, alive = std::weak_ptr<bool>(alive_)](double t) {
+    if (auto a = alive.lock(); a && *a) followPlayback(t);
+  });
+}
+
+// The playback's own time: it stands still while channel 1 is paused (a suspend, the picker).
+void StaticText::followPlayback(double t) {
+  if (!audio().isChannelPaused(1)) playedMs_ += t - lastFrameMs_;
+  lastFrameMs_ = t;
+  if (!wordTimes_) return;  // still being worked out: the words catch up when they are
+  const auto& times = wordTimes_->words;
+  while (nextWord_ < times.size() && nextWord_ < words_.size() && playedMs_ >= times[nextWord_].startMs) {
+    words_[nextWord_]->fill = kRed;
+    ++nextWord_;
+    litWords_ = nextWord_;
+    eng::trace().event("highlight", {{"index", static_cast<int>(nextWord_)}, {"color", "red"}});
+  }
+}
+
+void StaticText::endHighlight() {
+  if (highlightListener_) eng::runtime().removeFrameListener(highlightListener_);
+  highlightListener_ = 0;
+  if (litWords_ == 0) return;
+  for (auto& w : words_) w->fill = kBlack;
+  litWords_ = 0;
+  eng::trace().event("highlight", {{"index", 0}, {"color", "black"}});
 }
 
 // Nothing recorded yet: the record button pulses to show where to begin.

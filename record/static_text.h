@@ -13,12 +13,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/recorder.h"
 #include "engine/display/display.h"
 #include "engine/frame/timers.h"
+#include "record/word_times.h"
 
 namespace tarimbo {
 
@@ -79,6 +82,8 @@ class StaticText {
   const std::string& recordFileName() const { return recordFileName_; }
 
   std::shared_ptr<eng::DisplayObject> myText() const { return myText_; }
+  // The text's words, when they light up with the child's reading (else empty).
+  const std::vector<std::shared_ptr<eng::Text>>& words() const { return words_; }
   std::shared_ptr<eng::Rect> myRectangle() const { return myRectangle_; }
   std::shared_ptr<eng::Group> recordGroup() const { return recordGroup_; }
   std::shared_ptr<eng::Image> playBtn() const { return playBtn_; }
@@ -86,6 +91,12 @@ class StaticText {
 
  private:
   void buildText(const std::string& text);
+  std::shared_ptr<eng::Group> buildWords(const std::string& text);
+  // The child's words, red one by one as the playback reaches them.
+  void workOutWordTimes();
+  void startHighlight();
+  void followPlayback(double nowMs);
+  void endHighlight();
   void buildButtons();
   void attachRecordIt();
   void detachRecordIt();
@@ -111,6 +122,14 @@ class StaticText {
   eng::TimerId speechTimer_ = 0;
   uint64_t recorderListener_ = 0;
   OwnVoice ownVoice_;
+
+  std::string text_;
+  std::vector<std::shared_ptr<eng::Text>> words_;
+  std::optional<WordTimes> wordTimes_;
+  std::unique_ptr<WordTimesJob> wordTimesJob_;
+  uint64_t highlightListener_ = 0;
+  double playedMs_ = 0, lastFrameMs_ = 0;
+  size_t nextWord_ = 0, litWords_ = 0;
 
   std::shared_ptr<eng::DisplayObject> myText_;
   std::shared_ptr<eng::Rect> myRectangle_;

@@ -42,7 +42,7 @@ ABOUT_FIELDS = ["infoText", "infoText2", "creditsText", "copyText"]
 PRIVACY_FIELDS = ["pr1", "pr2"]
 # The panel's tab labels are drawn in the bold system font.
 TAB_LABELS = ["About", "ব্যবহার নির্দেশিকা", "Instructions", "Privacy"]
-SETTINGS_KEYS = ["contactEmail", "partnerUrl", "analyticsTrackingId", "analyticsUrl", "analyticsEnabled", "packageId"]
+SETTINGS_KEYS = ["contactEmail", "partnerUrl", "analyticsTrackingId", "analyticsUrl", "analyticsEnabled", "ownVoiceHighlight", "packageId"]
 
 BENGALI_FONT = "fonts/NotoSansBengali-Regular.ttf"
 SYSTEM_BOLD = "fonts/TarimboSans-Bold.ttf"
@@ -112,6 +112,7 @@ def read_settings() -> dict:
     require(settings["analyticsUrl"] == "" or settings["analyticsUrl"].startswith("https://"),
             "analyticsUrl is empty or an https address")
     require(isinstance(settings["analyticsEnabled"], bool), "analyticsEnabled must be true or false")
+    require(isinstance(settings["ownVoiceHighlight"], bool), "ownVoiceHighlight must be true or false")
     require(re.fullmatch(r"[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*)+", settings["packageId"]) is not None,
             "packageId must be a reverse-domain identifier")
     return settings

@@ -108,7 +108,53 @@ class VirtualMicrophone : public Microphone {
   int64_t made_ = 0;
 };
 
+class FileMicrophone : public Microphone {
+ public:
+  explicit FileMicrophone(std::string path) : path_(std::move(path)) {}
+
+  bool open(int sampleRate, double nowMs) override {
+    SoundFileReader reader;
+    if (!reader.open(path_)) {
+      error_ = "cannot read " + path_ + " as a sound";
+      return false;
+    }
+    auto in = reader.readAll();
+    const double step = static_cast<double>(reader.info().sampleRate) / sampleRate;
+    // Linear interpolation is plenty for a test voice.
+    samples_.clear();
+    for (double at = 0; at + 1 < static_cast<double>(in.size()); at += step) {
+      auto i = static_cast<size_t>(at);
+      double k = at - static_cast<double>(i);
+      samples_.push_back(static_cast<int16_t>(std::lround(in[i] * (1 - k) + in[i + 1] * k)));
+    }
+    rate_ = sampleRate;
+    startMs_ = nowMs;
+    made_ = 0;
+    return true;
+  }
+
+  void read(double nowMs, std::vector<int16_t>& out) override {
+    auto due = static_cast<int64_t>(std::llround(std::max(0.0, nowMs - startMs_) * rate_ / 1000.0));
+    for (; made_ < due; ++made_)
+      out.push_back(made_ < static_cast<int64_t>(samples_.size()) ? samples_[static_cast<size_t>(made_)] : 0);
+  }
+
+  void close() override {}
+  std::string error() const override { return error_; }
+
+ private:
+  std::string path_, error_;
+  std::vector<int16_t> samples_;
+  int rate_ = Recorder::kDefaultSampleRate;
+  double startMs_ = 0;
+  int64_t made_ = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<Microphone> makeFileMicrophone(const std::string& path) {
+  return std::make_unique<FileMicrophone>(path);
+}
 
 std::unique_ptr<Microphone> makeDeviceMicrophone() { return std::make_unique<DeviceMicrophone>(); }
 std::unique_ptr<Microphone> makeVirtualMicrophone() { return std::make_unique<VirtualMicrophone>(); }

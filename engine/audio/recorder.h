@@ -42,6 +42,10 @@ class Microphone {
 std::unique_ptr<Microphone> makeDeviceMicrophone();
 // A quiet 440 Hz sine, as many samples as the clock says have passed.
 std::unique_ptr<Microphone> makeVirtualMicrophone();
+// A sound file heard as the microphone (the headless driver's --microphone): its
+// samples, resampled to the recording's rate, as many as the clock says have
+// passed, then silence. A file that cannot be read fails to open.
+std::unique_ptr<Microphone> makeFileMicrophone(const std::string& path);
 // The platform's microphone: the capture device unless the platform chose another
 // (the headless driver chooses the virtual one).
 std::unique_ptr<Microphone> makeMicrophone();

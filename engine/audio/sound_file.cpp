@@ -71,6 +71,50 @@ SoundContainer containerForPath(const std::string& path) {
   return ext == "aif" || ext == "aiff" ? SoundContainer::Aiff : SoundContainer::Wav;
 }
 
+bool SoundFileReader::open(const std::string& path) {
+  close();
+  SF_INFO info{};
+  file_ = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file_) return false;
+  if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
+    close();
+    return false;
+  }
+  info_ = {static_cast<int64_t>(info.frames), info.samplerate, info.channels};
+  return true;
+}
+
+size_t SoundFileReader::read(int16_t* out, size_t frames) {
+  if (!file_ || frames == 0) return 0;
+  const auto channels = static_cast<size_t>(info_.channels);
+  if (channels == 1) {
+    sf_count_t n = sf_readf_short(file_, out, static_cast<sf_count_t>(frames));
+    return n > 0 ? static_cast<size_t>(n) : 0;
+  }
+  interleaved_.resize(frames * channels);
+  sf_count_t n = sf_readf_short(file_, interleaved_.data(), static_cast<sf_count_t>(frames));
+  if (n <= 0) return 0;
+  for (size_t f = 0; f < static_cast<size_t>(n); ++f) {
+    int sum = 0;
+    for (size_t c = 0; c < channels; ++c) sum += interleaved_[f * channels + c];
+    out[f] = static_cast<int16_t>(sum / static_cast<int>(channels));
+  }
+  return static_cast<size_t>(n);
+}
+
+std::vector<int16_t> SoundFileReader::readAll() {
+  std::vector<int16_t> all;
+  int16_t piece[4096];
+  for (size_t n; (n = read(piece, 4096)) > 0;) all.insert(all.end(), piece, piece + n);
+  return all;
+}
+
+void SoundFileReader::close() {
+  if (file_) sf_close(file_);
+  file_ = nullptr;
+  info_ = {};
+}
+
 bool SoundFileWriter::open(const std::string& path, SoundContainer container, int sampleRate, int channels) {
   close();
   error_.clear();

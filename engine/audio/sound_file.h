@@ -26,6 +26,29 @@ enum class SoundContainer { Wav, Aiff };
 // ".aif" and ".aiff" (any case) are AIFF; everything else, a bare name included, is WAV.
 SoundContainer containerForPath(const std::string& path);
 
+// Reads a sound file as 16-bit mono, in pieces (several channels are averaged).
+class SoundFileReader {
+ public:
+  SoundFileReader() = default;
+  SoundFileReader(const SoundFileReader&) = delete;
+  SoundFileReader& operator=(const SoundFileReader&) = delete;
+  ~SoundFileReader() { close(); }
+
+  // False when libsndfile cannot read the file.
+  bool open(const std::string& path);
+  // Up to `frames` frames into `out`; returns how many (0 at the end or after an error).
+  size_t read(int16_t* out, size_t frames);
+  // The whole rest of the file.
+  std::vector<int16_t> readAll();
+  void close();
+  const SoundFileInfo& info() const { return info_; }
+
+ private:
+  sf_private_tag* file_ = nullptr;
+  SoundFileInfo info_;
+  std::vector<int16_t> interleaved_;
+};
+
 // Writes 16-bit PCM. Not copyable; closing finishes the file's header.
 class SoundFileWriter {
  public:

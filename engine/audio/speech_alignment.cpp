@@ -261,6 +261,27 @@ Alignment SpeechAligner::finish() {
   return out;
 }
 
+RecordingAligner::RecordingAligner(const std::string& path, std::vector<AlignWord> words) {
+  if (!reader_.open(path)) {
+    result_.problem = "cannot read the recording";
+    done_ = true;
+    return;
+  }
+  aligner_ = std::make_unique<SpeechAligner>(reader_.info().sampleRate, std::move(words));
+}
+
+bool RecordingAligner::step(size_t frames) {
+  if (done_) return true;
+  piece_.resize(frames);
+  size_t n = reader_.read(piece_.data(), frames);
+  aligner_->feed(piece_.data(), n);
+  if (n == frames) return false;
+  result_ = aligner_->finish();
+  reader_.close();
+  done_ = true;
+  return true;
+}
+
 namespace {
 
 // Decodes one code point; advances `i`. Broken bytes count as one unknown character.

@@ -14,9 +14,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/audio/sound_file.h"
 
 namespace eng {
 
@@ -57,6 +60,24 @@ class SpeechAligner {
   std::vector<float> pending_;           // samples not yet framed
   std::vector<float> energyDb_, zcr_;    // per frame
   uint64_t samples_ = 0;
+};
+
+// Aligns a recording file, a piece at a time: step() reads and frames up to
+// `frames` frames, so a minute of recording can be spread over a few frames of
+// the app. A file that cannot be read is done at once, with its problem.
+class RecordingAligner {
+ public:
+  RecordingAligner(const std::string& path, std::vector<AlignWord> words);
+  // True once the alignment is ready.
+  bool step(size_t frames);
+  const Alignment& result() const { return result_; }
+
+ private:
+  SoundFileReader reader_;
+  std::unique_ptr<SpeechAligner> aligner_;
+  std::vector<int16_t> piece_;
+  Alignment result_;
+  bool done_ = false;
 };
 
 // A word's length in syllables: aksharas for Bengali (a consonant with its

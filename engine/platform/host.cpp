@@ -123,6 +123,8 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
     rt.audio = std::make_unique<Audio>(makeMixerBackend());
   }
   textEngine().install();
+  if (!opt.microphone.empty())
+    setMicrophoneFactory([file = opt.microphone] { return makeFileMicrophone(file); });
 
   if (hooks.start) hooks.start();
   Driver driver(*platform, opt, hooks);

@@ -59,6 +59,9 @@ int parseOptions(int argc, char** argv, const std::string& appTitle, const std::
           },
           ""))
       ->type_name("HH:MM:SS");
+  cli.add_option("--microphone", opt.microphone, "a sound file the microphone hears, in place of the device or tone")
+      ->check(CLI::Validator(CLI::ExistingFile).description(""))
+      ->type_name("FILE");
   cli.add_option("--assets", opt.assets, "the resource folder")->check(CLI::Validator(CLI::ExistingDirectory).description(""))->type_name("DIR");
   try {
     cli.parse(argc, argv);

@@ -67,7 +67,14 @@ inline std::vector<Json> records(const Run& r, const std::string& op) {
   return events(r, "record", [&](const Json& e) { return e["op"] == op; });
 }
 
-inline std::vector<Json> warnings(const Run& r) { return events(r, "warn"); }
+// The virtual microphone's tone holds no words to light up, which the panel notes; any other
+// warning is a fault.
+inline bool isToneNote(const Json& e) {
+  return e["ev"] == "warn" && e["msg"].get<std::string>().find("no words found in") != std::string::npos;
+}
+inline std::vector<Json> warnings(const Run& r) {
+  return events(r, "warn", [](const Json& e) { return !isToneNote(e); });
+}
 
 // Play-to-end lengths of the sounds on channel 1, in order.
 inline std::vector<double> playLengths(const Run& r) {

@@ -1,0 +1,98 @@
+#include "record/word_times.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/driver/trace.h"
+#include "engine/frame/runtime.h"
+#include "engine/services/files.h"
+#include "story/text_strip.h"
+
+namespace tarimbo {
+
+namespace {
+
+constexpr size_t kMaxFileBytes = 64 * 1024;  // a page's times are a few hundred bytes
+constexpr double kLengthToleranceMs = 1;
+
+std::string pathOf(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+std::optional<double> recordingLengthMs(const std::string& path) {
+  auto info = eng::probeSoundFile(path);
+  if (!info) return std::nullopt;
+  return info->lengthMs();
+}
+
+void store(const std::string& folder, const std::string& recordingName, const WordTimes& t) {
+  nlohmann::ordered_json j;
+  j["recording"] = recordingName;
+  j["lengthMs"] = t.lengthMs;
+  auto words = nlohmann::ordered_json::array();
+  for (auto& w : t.words) words.push_back({std::round(w.startMs), std::round(w.endMs)});
+  j["words"] = std::move(words);
+  std::string error;
+  if (!eng::writeFileAtomically(pathOf(folder, wordTimesFileName(recordingName)), j.dump() + "\n", &error))
+    eng::trace().warn("cannot keep the word times of " + recordingName + ": " + error);
+}
+
+}  // namespace
+
+std::string wordTimesFileName(const std::string& recordingName) {
+  auto dot = recordingName.find_last_of('.');
+  return (dot == std::string::npos ? recordingName : recordingName.substr(0, dot)) + ".json";
+}
+
+std::optional<WordTimes> loadWordTimes(const std::string& folder, const std::string& recordingName,
+                                       size_t wordCount) {
+  auto length = recordingLengthMs(pathOf(folder, recordingName));
+  if (!length) return std::nullopt;
+  auto text = eng::readFileCapped(pathOf(folder, wordTimesFileName(recordingName)), kMaxFileBytes);
+  if (!text) return std::nullopt;
+  auto j = nlohmann::json::parse(*text, nullptr, false);
+  if (!j.is_object() || !j.contains("lengthMs") || !j["lengthMs"].is_number() || !j.contains("words") ||
+      !j["words"].is_array())
+    return std::nullopt;
+  WordTimes t;
+  t.lengthMs = j["lengthMs"].get<double>();
+  if (std::abs(t.lengthMs - *length) > kLengthToleranceMs) return std::nullopt;
+  for (auto& w : j["words"]) {
+    if (!w.is_array() || w.size() != 2 || !w[0].is_number() || !w[1].is_number()) return std::nullopt;
+    t.words.push_back({w[0].get<double>(), w[1].get<double>()});
+  }
+  // No words (nothing heard) is an answer too; otherwise one time per word, in order.
+  if (!t.words.empty() && t.words.size() != wordCount) return std::nullopt;
+  for (size_t k = 1; k < t.words.size(); ++k)
+    if (!(t.words[k].startMs > t.words[k - 1].startMs)) return std::nullopt;
+  return t;
+}
+
+WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
+                           std::function<void(const WordTimes&)> done)
+    : folder_(folder), recordingName_(recordingName), done_(std::move(done)) {
+  std::vector<eng::AlignWord> words;
+  for (auto& w : scroll::mysplit(text)) words.push_back(eng::alignWord(w));
+  aligner_ = std::make_unique<eng::RecordingAligner>(pathOf(folder, recordingName), std::move(words));
+  listener_ = eng::runtime().addFrameListener([this](double) { step(); });
+}
+
+WordTimesJob::~WordTimesJob() {
+  if (listener_) eng::runtime().removeFrameListener(listener_);
+}
+
+void WordTimesJob::step() {
+  if (!aligner_->step(kFramesPerStep)) return;
+  eng::runtime().removeFrameListener(listener_);
+  listener_ = 0;
+  const eng::Alignment& a = aligner_->result();
+  if (a.words.empty()) eng::trace().warn("no words found in " + recordingName_ + ": " + a.problem);
+  WordTimes t{a.lengthMs, a.words};
+  store(folder_, recordingName_, t);
+  auto done = std::move(done_);
+  if (done) done(t);  // may destroy this job
+}
+
+}  // namespace tarimbo
