@@ -3,6 +3,7 @@
 #include "engine/services/analytics.h"
 #include "engine/services/resources.h"
 #include "engine/driver/trace.h"
+#include "engine/services/json_guard.h"
 
 namespace tarimbo {
 
@@ -11,11 +12,25 @@ AppContext& app() {
   return *ctx;
 }
 
+namespace {
+// The settings are a few short texts and flags.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+constexpr int kMaxSettingsDepth = 8;
+}  // namespace
+
 void Settings::load(const std::string& resourcePath) {
-  auto raw = eng::resources().readText(resourcePath);
-  auto j = raw ? nlohmann::json::parse(*raw, nullptr, false) : nlohmann::json();
+  auto raw = eng::resources().readText(resourcePath, kMaxSettingsBytes);
+  if (!raw) {
+    eng::trace().warn("settings file " + resourcePath + " is missing or too big; using no settings");
+    return;
+  }
+  loadText(*raw, resourcePath);
+}
+
+void Settings::loadText(const std::string& text, const std::string& name) {
+  auto j = text.size() <= kMaxSettingsBytes ? eng::parseJsonGuarded(text, kMaxSettingsDepth) : nlohmann::json();
   if (!j.is_object()) {
-    eng::trace().warn("settings file " + resourcePath + " is missing or broken; using no settings");
+    eng::trace().warn("settings file " + name + " is broken; using no settings");
     return;
   }
   auto get = [&](const char* key, std::string& out) {

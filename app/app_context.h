@@ -20,7 +20,10 @@ struct Settings {
   bool analyticsEnabled = true;
   // The record book lights up each word as the child's own recording reaches it.
   bool ownVoiceHighlight = true;
+  // A missing, oversized or broken file is a `warn` and leaves every setting as it is.
   void load(const std::string& resourcePath);
+  // The same from the file's text; `name` names it in the warning.
+  void loadText(const std::string& text, const std::string& name);
 };
 
 struct AppContext {

@@ -2,6 +2,7 @@
 
 #include "engine/services/resources.h"
 #include "engine/driver/trace.h"
+#include "engine/services/json_guard.h"
 
 namespace tarimbo {
 
@@ -34,13 +35,23 @@ const std::string& MyData::text(const std::string& field) const {
   return it == texts.end() ? empty : it->second;
 }
 
+namespace {
+// The book's texts and timings take some 20 KB and nest two deep.
+constexpr size_t kMaxContentBytes = 4u << 20;
+constexpr int kMaxContentDepth = 8;
+}  // namespace
+
 void MyData::loadContent(const std::string& resourcePath) {
-  auto raw = eng::resources().readText(resourcePath);
+  auto raw = eng::resources().readText(resourcePath, kMaxContentBytes);
   if (!raw) {
-    eng::trace().warn("missing content file " + resourcePath);
+    eng::trace().warn("missing or oversized content file " + resourcePath);
     return;
   }
-  auto j = nlohmann::json::parse(*raw, nullptr, false);
+  loadContentText(*raw, resourcePath);
+}
+
+void MyData::loadContentText(const std::string& text, const std::string& resourcePath) {
+  auto j = text.size() <= kMaxContentBytes ? eng::parseJsonGuarded(text, kMaxContentDepth) : nlohmann::json();
   if (j.is_discarded() || !j.is_object()) {
     eng::trace().warn("content file " + resourcePath + " is not a JSON object");
     return;

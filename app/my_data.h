@@ -57,6 +57,8 @@ struct MyData {
   // Loads the content fields from a JSON object; a missing or broken file is a `warn`
   // and leaves the content empty (pages without words).
   void loadContent(const std::string& resourcePath);
+  // The same from the file's text; `name` names it in the warnings.
+  void loadContentText(const std::string& text, const std::string& name);
   // Every field that has a value, by its name (the driver's dumps).
   nlohmann::ordered_json toJson() const;
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git dpkg-dev file
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libsndfile1-dev libharfbuzz-dev libharfbuzz-bin nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev
+  libsndfile1-dev libvorbis-dev libpng-dev libharfbuzz-dev libharfbuzz-bin nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libespeak-ng-dev espeak-ng-data
 )
 

@@ -1,9 +1,11 @@
 #include "engine/audio/sound_file.h"
 
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace eng {
@@ -38,17 +40,65 @@ sf_count_t memRead(void* out, sf_count_t count, void* user) {
 sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 
+// No sound of ours lasts an hour: a file that claims to is damaged.
+constexpr double kMaxLengthMs = 60.0 * 60 * 1000;
+
+std::optional<SoundFileInfo> checked(SoundFileInfo info) {
+  if (info.sampleRate <= 0 || info.channels <= 0 || info.frames < 0 || info.lengthMs() > kMaxLengthMs)
+    return std::nullopt;
+  return info;
+}
+
 std::optional<SoundFileInfo> infoOf(SNDFILE* f, const SF_INFO& info) {
   if (!f) return std::nullopt;
   sf_close(f);
-  if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) return std::nullopt;
-  return SoundFileInfo{static_cast<int64_t>(info.frames), info.samplerate, info.channels};
+  return checked({static_cast<int64_t>(info.frames), info.samplerate, info.channels});
 }
+
+// Ogg Vorbis goes to libvorbisfile, not libsndfile: libsndfile's Ogg reader
+// leaks its decoder state when a file's headers are broken.
+size_t oggRead(void* out, size_t size, size_t n, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  if (size == 0) return 0;
+  size_t left = m->bytes->size() - static_cast<size_t>(m->pos);
+  size_t k = std::min(size * n, left) / size;
+  std::memcpy(out, m->bytes->data() + m->pos, k * size);
+  m->pos += static_cast<sf_count_t>(k * size);
+  return k;
+}
+
+int oggSeek(void* user, ogg_int64_t offset, int whence) {
+  auto* m = static_cast<MemoryFile*>(user);
+  auto size = static_cast<ogg_int64_t>(m->bytes->size());
+  ogg_int64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? size : 0;
+  if (base + offset < 0 || base + offset > size) return -1;
+  m->pos = base + offset;
+  return 0;
+}
+
+long oggTell(void* user) { return static_cast<long>(static_cast<MemoryFile*>(user)->pos); }
+
+std::optional<SoundFileInfo> probeOgg(const std::vector<uint8_t>& bytes) {
+  MemoryFile m{&bytes};
+  OggVorbis_File vf;
+  ov_callbacks io{oggRead, oggSeek, nullptr, oggTell};
+  if (ov_open_callbacks(&m, &vf, nullptr, 0, io) != 0) return std::nullopt;  // it cleans up after itself
+  std::optional<SoundFileInfo> out;
+  vorbis_info* vi = ov_info(&vf, -1);
+  ogg_int64_t frames = ov_pcm_total(&vf, -1);
+  // A stream whose length cannot be told (cut before its last page, say) is broken too.
+  if (vi && frames > 0) out = checked({static_cast<int64_t>(frames), static_cast<int>(vi->rate), vi->channels});
+  ov_clear(&vf);
+  return out;
+}
+
+bool isOgg(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0; }
 
 }  // namespace
 
 std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return std::nullopt;
+  if (isOgg(bytes)) return probeOgg(bytes);
   SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
   MemoryFile m{&bytes};
   SF_INFO info{};
@@ -57,9 +107,14 @@ std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes) {
 }
 
 std::optional<SoundFileInfo> probeSoundFile(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  return infoOf(f, info);
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  uint8_t buf[16384];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  std::fclose(f);
+  return probeSound(bytes);
 }
 
 SoundContainer containerForPath(const std::string& path) {

@@ -18,7 +18,9 @@ struct SoundFileInfo {
   double lengthMs() const { return sampleRate > 0 ? static_cast<double>(frames) * 1000.0 / sampleRate : 0.0; }
 };
 
-// The format of a whole file held in memory; nothing when libsndfile cannot read it.
+// The format of a whole file held in memory; nothing when it cannot be read (Ogg
+// Vorbis through libvorbisfile, everything else through libsndfile) or claims
+// to last more than an hour.
 std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes);
 std::optional<SoundFileInfo> probeSoundFile(const std::string& path);
 

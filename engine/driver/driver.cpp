@@ -6,6 +6,7 @@
 
 #include "engine/driver/dump.h"
 #include "engine/driver/trace.h"
+#include "engine/platform/stop_signals.h"
 
 namespace eng {
 
@@ -22,7 +23,9 @@ void hideNamed(DisplayObject& node, const std::string& name) {
 
 }  // namespace
 
-bool Driver::running() const { return !runtime().system.exitRequested() && !platform_.closed(); }
+bool Driver::running() const {
+  return !runtime().system.exitRequested() && !platform_.closed() && !stopSignal();
+}
 
 void Driver::frames(int n) {
   for (int i = 0; i < n && running(); ++i) platform_.frame(pending_);

@@ -7,6 +7,12 @@ namespace eng {
 
 namespace {
 
+// Limits beyond which a line is a mistake, not a test: a day of virtual time, and
+// points far outside any screen (floats lose whole points beyond them anyway).
+constexpr double kMaxMs = 24.0 * 60 * 60 * 1000;
+constexpr double kMaxCoordinate = 100000;
+constexpr size_t kMaxLineBytes = 4096;
+
 bool number(const std::string& s, double& out) {
   if (s.empty()) return false;
   std::istringstream in(s);
@@ -45,7 +51,13 @@ Script parseScript(const std::string& text, const std::string& fileName) {
   };
   while (std::getline(in, raw)) {
     ++lineNo;
+    if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);  // a UTF-8 byte order mark
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.find('\0') != std::string::npos || raw.size() > kMaxLineBytes) {
+      script.error = fileName + " line " + std::to_string(lineNo) + ": " +
+                     (raw.size() > kMaxLineBytes ? "the line is longer than 4096 characters" : "the line holds a NUL byte");
+      return script;
+    }
     std::istringstream words(raw);
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
@@ -73,6 +85,22 @@ Script parseScript(const std::string& text, const std::string& fileName) {
       if (!number(w[1 + i], v[i])) {
         fail("'" + w[1 + i] + "' is not a number");
         return script;
+      }
+    }
+    if (form->op == Op::Wait || form->op == Op::Drag) {
+      double ms = v[form->numbers - 1];
+      if (ms > kMaxMs) {
+        fail("'" + w[form->numbers] + "' is longer than a day");
+        return script;
+      }
+    }
+    if (form->op != Op::Wait) {
+      int coordinates = form->op == Op::Drag ? 4 : form->numbers;
+      for (int i = 0; i < coordinates; ++i) {
+        if (std::fabs(v[i]) > kMaxCoordinate) {
+          fail("'" + w[1 + i] + "' lies beyond 100000 points");
+          return script;
+        }
       }
     }
     switch (form->op) {

@@ -1,9 +1,9 @@
 #include "engine/graphics/images.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/graphics/letterbox.h"
+#include "engine/graphics/png_decode.h"
 #include "engine/services/resources.h"
 #include "engine/driver/trace.h"
 
@@ -47,17 +47,11 @@ void bleedEdges(SDL_Surface* s) {
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
-// Decodes a PNG held in memory into an ARGB8888 surface, or null.
-SDL_Surface* decode(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* raw = IMG_Load_RW(rw, 1);
-  if (!raw) return nullptr;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(raw);
-  if (argb) bleedEdges(argb);
-  return argb;
+// Decodes a PNG held in memory into an ARGB8888 surface, or null with `error` set.
+SDL_Surface* decode(const std::vector<uint8_t>& bytes, std::string& error) {
+  SDL_Surface* s = decodePng(bytes.data(), bytes.size(), error);
+  if (s) bleedEdges(s);
+  return s;
 }
 
 }  // namespace
@@ -77,7 +71,7 @@ std::string variantPath(const std::string& path, int factor) {
   return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-Images::Images() : budget_(kDefaultBudget) { IMG_Init(IMG_INIT_PNG); }
+Images::Images() : budget_(kDefaultBudget) {}
 
 PictureRef Images::get(const std::string& path) {
   int factor = screen().imageFactor();
@@ -106,9 +100,10 @@ PictureRef Images::load(const std::string& path, int factor) {
     std::string file = variantPath(path, f);
     auto bytes = resources().read(file);
     if (!bytes) continue;  // variants are optional
-    SDL_Surface* s = decode(*bytes);
+    std::string error;
+    SDL_Surface* s = decode(*bytes, error);
     if (!s) {
-      if (warned_.insert(file).second) trace().warn("missing image: " + file);
+      if (warned_.insert(file).second) trace().warn("broken image: " + file + " (" + error + ")");
       continue;
     }
     pic->surface = s;

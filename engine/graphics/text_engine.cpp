@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/services/resources.h"
 #include "engine/driver/trace.h"
+#include "engine/services/json_guard.h"
 
 namespace eng {
 
@@ -70,6 +72,26 @@ void setScript(TTF_Font* f, const std::string& text) {
   TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
 }
 
+uint32_t be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// A TrueType or OpenType file whose table directory points only inside the file.
+// A file cut short fails this, where HarfBuzz and FreeType would quietly make do
+// with what is left and draw nothing.
+bool wholeFontFile(const std::vector<uint8_t>& b) {
+  if (b.size() < 12) return false;
+  if (std::memcmp(b.data(), "ttcf", 4) == 0) return true;  // a collection: left to FreeType
+  size_t tables = static_cast<size_t>(b[4]) << 8 | b[5];
+  if (tables == 0 || 12 + 16 * tables > b.size()) return false;
+  for (size_t i = 0; i < tables; ++i) {
+    const uint8_t* rec = b.data() + 12 + 16 * i;
+    uint64_t offset = be32(rec + 8), length = be32(rec + 12);
+    if (offset + length > b.size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool hasBengali(const std::string& text) {
@@ -117,7 +139,7 @@ void TextEngine::loadTable() {
   tableLoaded_ = true;
   auto text = resources().readText(kFontTable);
   nlohmann::json j;
-  if (text) j = nlohmann::json::parse(*text, nullptr, false);
+  if (text) j = parseJsonGuarded(*text, 8);
   if (!text || !j.is_object()) {
     trace().warn(std::string("missing font table: ") + kFontTable);
     tableMissing_ = true;
@@ -148,6 +170,10 @@ TextEngine::FontFile* TextEngine::loadFile(const std::string& path, const std::s
   if (f->bytes.empty() || hb_face_get_glyph_count(f->face) == 0 || f->ascender - f->descender <= 0) {
     trace().warn("missing font: " + name + " (" + path + ")");
     f.reset();
+  } else if (!wholeFontFile(f->bytes) || !sized(*f, 16)) {
+    trace().warn("broken font: " + name + " (" + path + ")");
+    sizes_.erase(std::make_pair(f.get(), 16));  // the failed probe, remembered by a pointer about to go
+    f.reset();
   }
   return files_.emplace(path, std::move(f)).first->second.get();
 }
@@ -162,7 +188,7 @@ TextEngine::FontFile* TextEngine::resolve(const std::string& name) {
     return resolve(kSystemFont);
   }
   FontFile* f = loadFile(it->second, name);
-  if (!f && name != kSystemFont) return resolve(kSystemFont);
+  if ((!f || cannotRender_.count(f)) && name != kSystemFont) return resolve(kSystemFont);
   return f;
 }
 
@@ -275,7 +301,14 @@ RenderedText TextEngine::render(const std::string& font, float size, const std::
   TextLayout l = layout(font, size, text, wrapWidth);
   int pixels = std::max(1, static_cast<int>(std::lround(size * pixelScale)));
   TTF_Font* ttf = sized(*f, pixels);
-  if (!ttf) return out;
+  // A font that opens but draws nothing (damaged glyph data) gives way to the system font.
+  auto cannotRender = [&] {
+    cannotRender_.insert(f);
+    if (warned_.insert("render:" + font).second) trace().warn("font cannot draw text: " + font);
+    if (font == kSystemFont || resolve(kSystemFont) == f) return out;
+    return render(kSystemFont, size, text, wrapWidth, align, pixelScale);
+  };
+  if (!ttf) return cannotRender();
   float ppp = static_cast<float>(pixels) / size;
   float boxWidth = wrapWidth > 0 ? wrapWidth : l.width;
 
@@ -287,12 +320,16 @@ RenderedText TextEngine::render(const std::string& font, float size, const std::
   };
   std::vector<Placed> placed;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool failed = false;
   for (size_t i = 0; i < l.lines.size(); ++i) {
     const auto& line = l.lines[i];
     if (line.text.empty()) continue;
     setScript(ttf, line.text);
     SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, line.text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) continue;
+    if (!s) {
+      failed = true;
+      continue;
+    }
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
       SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(s);
@@ -308,7 +345,7 @@ RenderedText TextEngine::render(const std::string& font, float size, const std::
     x1 = std::max(x1, p.x + s->w), y1 = std::max(y1, p.y + s->h);
     placed.push_back(p);
   }
-  if (placed.empty()) return out;
+  if (placed.empty()) return failed ? cannotRender() : out;
 
   SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0, y1 - y0, 32, SDL_PIXELFORMAT_ARGB8888);
   if (all) {

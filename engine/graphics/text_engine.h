@@ -62,7 +62,9 @@ class TextEngine {
   TextLayout layout(const std::string& font, float size, const std::string& text, float wrapWidth);
   Point measure(const std::string& font, float size, const std::string& text, float wrapWidth);
   // The laid-out text at `pixelScale` pixels per point, each line aligned in a
-  // box as wide as wrapWidth (or the text itself when 0).
+  // box as wide as wrapWidth (or the text itself when 0). A font that cannot draw
+  // it is a `warn`, and the system font (which has the Bengali letters too) draws
+  // it from then on.
   RenderedText render(const std::string& font, float size, const std::string& text, float wrapWidth,
                       TextAlign align, float pixelScale);
 
@@ -81,6 +83,7 @@ class TextEngine {
   std::unordered_map<std::string, std::unique_ptr<FontFile>> files_;  // by path; null when unusable
   std::map<std::pair<FontFile*, int>, _TTF_Font*> sizes_;
   std::unordered_set<std::string> warned_;
+  std::unordered_set<const FontFile*> cannotRender_;  // opened, but SDL_ttf draws nothing with them
   hb_buffer_t* buffer_ = nullptr;  // reused by every measurement
 };
 

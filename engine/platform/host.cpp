@@ -20,6 +20,7 @@
 #include "engine/graphics/letterbox.h"
 #include "engine/graphics/text_engine.h"
 #include "engine/platform/options.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/window/window_platform.h"
 #include "engine/services/resources.h"
 
@@ -37,19 +38,30 @@ std::string defaultDataDir(const AppHooks& hooks) {
   return dir;
 }
 
+// Far beyond any real script; keeps a script that never ends (a device, a pipe
+// that goes on) from filling the memory.
+constexpr std::streamsize kMaxScriptBytes = std::streamsize{64} << 20;
+
 // Reads the whole script before anything runs, so a bad line stops the run before it starts.
 bool readScript(const std::string& file, Script& script) {
   if (file.empty()) return true;
   std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  script = parseScript(ss.str(), file);
+  std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+  in.read(text.data(), kMaxScriptBytes + 1);
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (static_cast<std::streamsize>(text.size()) > kMaxScriptBytes) {
+    std::fprintf(stderr, "%s: the script is larger than 64 MB\n", file.c_str());
+    return false;
+  }
+  script = parseScript(text, file);
   if (script.error.empty()) return true;
   std::fprintf(stderr, "%s\n", script.error.c_str());
   return false;
 }
 
 bool startSdl(bool headless) {
+  // Our own handlers end the run (stop_signals.h); SDL's would only queue a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (headless) {
     // Nothing may reach a real device in a headless run.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -89,6 +101,7 @@ void describeDevice(const Options& opt, const AppHooks& hooks) {
 }  // namespace
 
 int runHost(int argc, char** argv, const AppHooks& hooks) {
+  catchStopSignals();
   Options opt;
   if (int status = parseOptions(argc, argv, hooks.appName, hooks.version, opt); status >= 0) return status;
   Script script;
@@ -139,7 +152,7 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   if (rt.audio) rt.audio->stop(0);
   platform.reset();
   stopSdl();
-  return 0;
+  return stopSignal() ? 128 + stopSignal() : 0;
 }
 
 }  // namespace eng

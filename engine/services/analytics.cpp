@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/driver/trace.h"
+#include "engine/services/files.h"
+#include "engine/services/json_guard.h"
 
 namespace eng {
 
@@ -30,6 +32,9 @@ constexpr Param kParams[] = {{"screen", "action_name"}, {"category", "e_c"}, {"a
 
 // A queue file bigger than this is not ours: treated as broken rather than read.
 constexpr std::uintmax_t kMaxQueueFileBytes = 8u << 20;
+// An item is one flat object of a few short texts.
+constexpr size_t kMaxLineBytes = 4096;
+constexpr int kMaxItemDepth = 2;
 
 std::string dumpLine(const nlohmann::ordered_json& j) {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -47,34 +52,20 @@ bool isItem(const nlohmann::ordered_json& j) {
   return false;
 }
 
-bool isVisitorId(const std::string& s) {
-  return s.size() == 16 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
+}  // namespace
+
+nlohmann::ordered_json Analytics::parseQueueLine(const std::string& line) {
+  auto j = parseJsonGuarded<nlohmann::ordered_json>(line, kMaxItemDepth);
+  if (j.is_discarded() || !isItem(j)) return nlohmann::ordered_json(nlohmann::json::value_t::discarded);
+  return j;
 }
+
+namespace {
 
 std::string hex16(std::mt19937_64& rng) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
   return buf;
-}
-
-// Writes `text` to a temporary file and renames it over `file`, so a reader
-// sees either the old file or the new one, never half of one.
-bool writeAtomically(const std::string& file, const std::string& text) {
-  std::string tmp = file + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
 }
 
 // Only http and https collectors; anything else (or no parsable URL) is refused.
@@ -208,7 +199,7 @@ void Analytics::init(AnalyticsSettings settings) {
     retryDelay_ = std::chrono::milliseconds(0);
     loadQueue();
   }
-  loadVisitorId();
+  newVisitorId();
   log(std::string("started (") + (settings_.live ? "live" : "test") + "), " + std::to_string(items_.size()) +
       " items queued");
 
@@ -289,7 +280,7 @@ void Analytics::loadQueue() {
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     ++fileLines_;
-    auto j = nlohmann::ordered_json::parse(line, nullptr, false);
+    auto j = line.size() <= kMaxLineBytes ? parseQueueLine(line) : nlohmann::ordered_json();
     if (!j.is_discarded() && isItem(j))
       items_.push_back(std::move(j));
     else
@@ -306,29 +297,19 @@ void Analytics::loadQueue() {
   }
 }
 
-void Analytics::loadVisitorId() {
-  std::string file = path(visitorFileName);
-  std::ifstream in(file, std::ios::binary);
-  if (in) {
-    std::string id;
-    std::getline(in, id);
-    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
-    if (isVisitorId(id)) {
-      visitorId_ = id;
-      return;
-    }
-    trace().warn("analytics visitor id is unreadable; making a new one");
-  }
+void Analytics::newVisitorId() {
+  // A fresh id every start: nothing sent can tie two runs of the app together. An id
+  // file an earlier version kept is removed.
   visitorId_ = hex16(rng_);
-  if (!writeAtomically(file, visitorId_ + "\n"))
-    trace().warn("could not store the analytics visitor id");
+  std::error_code ec;
+  std::filesystem::remove(path(kOldVisitorFileName), ec);
 }
 
 bool Analytics::rewriteQueue() {
   std::string text;
   for (const Item& item : items_) text += dumpLine(item) + "\n";
   needsRewrite_ = false;
-  if (!writeAtomically(path(queueFileName), text)) {
+  if (!writeFileAtomically(path(queueFileName), text)) {
     // The worker may not trace (the trace belongs to the frame thread).
     std::fprintf(stderr, "analytics: could not rewrite the queue file\n");
     return false;

@@ -5,7 +5,8 @@
 // in the documents folder; one worker thread owns the network. Items leave the
 // queue only after the collector answered 2xx, so they survive restarts, a
 // missing network and a collector that is down. Nothing personal is sent: a
-// random visitor id made once per install, the app name and the package id.
+// random visitor id made afresh at every start (never stored), the app name and
+// the package id.
 #pragma once
 
 #include <atomic>
@@ -27,7 +28,7 @@ struct AnalyticsSettings {
   std::string appName;       // also the user agent, the only client detail sent
   std::string packageId;     // names the app in the app:// URLs of the views
   std::string collectorUrl;  // the matomo.php endpoint; empty: none configured, items stay queued
-  std::string documentsDir;  // holds the queue and the visitor id
+  std::string documentsDir;  // holds the queue
   bool live = true;          // kept for the log only
   bool debug = false;        // logs each send to stderr
 
@@ -43,14 +44,15 @@ struct AnalyticsSettings {
 class Analytics {
  public:
   static constexpr const char* queueFileName = "analytics-queue.jsonl";
-  static constexpr const char* visitorFileName = "analytics-visitor.txt";
+  // Where earlier versions kept a visitor id across runs; removed at start.
+  static constexpr const char* kOldVisitorFileName = "analytics-visitor.txt";
 
   Analytics() = default;
   ~Analytics() { shutdown(); }
   Analytics(const Analytics&) = delete;
   Analytics& operator=(const Analytics&) = delete;
 
-  // Loads the queue and the visitor id and starts the worker. A second call
+  // Loads the queue, makes this run's visitor id and starts the worker. A second call
   // stops the running worker first.
   void init(AnalyticsSettings settings);
   // A screen view. Traced at once; queued only after init().
@@ -63,13 +65,16 @@ class Analytics {
   std::size_t queued() const;
   const std::string& visitorId() const { return visitorId_; }
 
+  // One line of the queue file as an item, or a discarded value when it is not one.
+  static nlohmann::ordered_json parseQueueLine(const std::string& line);
+
  private:
   using Clock = std::chrono::steady_clock;
   using Item = nlohmann::ordered_json;  // {"id", then "screen" or "category", "action", "label"}
 
   void enqueue(Item fields);
   void loadQueue();
-  void loadVisitorId();
+  void newVisitorId();
   bool rewriteQueue();  // with mutex_ held
   void run();
   std::string path(const char* fileName) const;

@@ -1,26 +1,39 @@
 #include "engine/services/preferences.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include "engine/driver/trace.h"
+#include "engine/services/files.h"
+#include "engine/services/json_guard.h"
 
 namespace eng {
 
+std::optional<nlohmann::json> Preferences::parse(const std::string& text, std::string* why) {
+  auto fail = [&](const char* msg) {
+    if (why) *why = msg;
+    return std::nullopt;
+  };
+  if (text.size() > kMaxFileBytes) return fail("is too big");
+  if (jsonTooDeep(text, kMaxDepth)) return fail("is nested too deeply");
+  auto parsed = parseJsonGuarded(text, kMaxDepth);
+  if (parsed.is_discarded()) return fail("is not JSON");
+  if (!parsed.is_object()) return fail("is not a JSON object");
+  return parsed;
+}
+
 void Preferences::open(const std::string& dir, const std::string& fileName) {
   path_ = dir + "/" + fileName;
+  fileName_ = fileName;
   values_ = nlohmann::json::object();
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;  // no store yet: the normal first launch
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto parsed = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    trace().warn("preference store " + fileName + " is unreadable; starting without stored values");
-    return;
+  ReadStatus status;
+  auto text = readFileCapped(path_, kMaxFileBytes, &status);
+  if (status == ReadStatus::Missing) return;  // no store yet: the normal first launch
+  std::string why = status == ReadStatus::TooBig ? "is too big" : "cannot be read";
+  if (text) {
+    if (auto values = parse(*text, &why)) {
+      values_ = std::move(*values);
+      return;
+    }
   }
-  values_ = std::move(parsed);
+  trace().warn("preference store " + fileName + " " + why + "; starting without stored values");
 }
 
 std::optional<nlohmann::json> Preferences::get(const std::string& key) const {
@@ -32,20 +45,9 @@ std::optional<nlohmann::json> Preferences::get(const std::string& key) const {
 bool Preferences::set(const std::string& key, const nlohmann::json& value) {
   values_[key] = value;
   trace().event("pref", {{"key", key}, {"value", value}});
-  std::string tmp = path_ + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << values_.dump(2) << '\n';
-    out.flush();
-    if (!out) {
-      trace().warn("could not write the preference store");
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    trace().warn("could not replace the preference store");
-    std::remove(tmp.c_str());
+  std::string error;
+  if (!writeFileAtomically(path_, values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error)) {
+    trace().warn("could not write the preference store " + fileName_ + " (" + error + ")");
     return false;
   }
   return true;

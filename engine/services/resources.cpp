@@ -25,21 +25,31 @@ bool Resources::exists(const std::string& rel) const {
   return true;
 }
 
-std::optional<std::vector<uint8_t>> Resources::read(const std::string& rel) const {
+std::optional<std::vector<uint8_t>> Resources::read(const std::string& rel, size_t maxBytes) const {
   SDL_RWops* rw = SDL_RWFromFile(path(rel).c_str(), "rb");
   if (!rw) return std::nullopt;
   std::vector<uint8_t> data;
   Sint64 size = SDL_RWsize(rw);
+  if (size > 0 && static_cast<unsigned long long>(size) > maxBytes) {
+    SDL_RWclose(rw);
+    return std::nullopt;
+  }
   if (size > 0) data.reserve(static_cast<size_t>(size));
   uint8_t buf[16384];
   size_t n;
-  while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) {
+    data.insert(data.end(), buf, buf + n);
+    if (data.size() > maxBytes) {  // a size SDL could not tell in advance
+      SDL_RWclose(rw);
+      return std::nullopt;
+    }
+  }
   SDL_RWclose(rw);
   return data;
 }
 
-std::optional<std::string> Resources::readText(const std::string& rel) const {
-  auto bytes = read(rel);
+std::optional<std::string> Resources::readText(const std::string& rel, size_t maxBytes) const {
+  auto bytes = read(rel, maxBytes);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }

@@ -2,6 +2,7 @@
 // same code reads from an Android APK; nothing here writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,9 +18,13 @@ class Resources {
   // The platform path of a resource path such as "img/page1/chair.png".
   std::string path(const std::string& rel) const;
   bool exists(const std::string& rel) const;
-  // The whole file, or nothing when it is missing or unreadable (no warning: callers decide).
-  std::optional<std::vector<uint8_t>> read(const std::string& rel) const;
-  std::optional<std::string> readText(const std::string& rel) const;
+  // The whole file, or nothing when it is missing, unreadable or bigger than
+  // `maxBytes` (no warning: callers decide).
+  std::optional<std::vector<uint8_t>> read(const std::string& rel, size_t maxBytes = kMaxBytes) const;
+  std::optional<std::string> readText(const std::string& rel, size_t maxBytes = kMaxBytes) const;
+
+  // No asset of ours comes near this; a bigger file is not read at all.
+  static constexpr size_t kMaxBytes = size_t{64} << 20;
 
  private:
   std::string root_;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/json_guard.h"
+
 namespace eng::skel {
 
 namespace {
@@ -83,29 +85,8 @@ constexpr const char* kUnsupportedSections[] = {"ik", "transform", "path", "phys
 constexpr const char* kUnsupportedAnimationSections[] = {"ik", "transform", "path", "physics", "attachments",
                                                          "deform"};
 
-// Skeleton files nest about ten deep. Ordered JSON objects copy their values
-// recursively when they grow, so far deeper nesting could exhaust the stack: such
-// text is refused before it is parsed.
+// Skeleton files nest about ten deep.
 constexpr int kMaxDepth = 64;
-
-bool nestedTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -746,7 +727,7 @@ std::shared_ptr<const SkeletonData> SkeletonJson::read(std::string_view json) {
       if (warn_) warn_("skeleton: the reader's scale is not a number, using 1");
       s = 1;
     }
-    if (nestedTooDeep(json)) return fail("the file is nested too deeply to be a skeleton");
+    if (jsonTooDeep(json, kMaxDepth)) return fail("the file is nested too deeply to be a skeleton");
     Json root = Json::parse(json.data(), json.data() + json.size(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return fail("the file is not valid JSON (truncated or malformed)");
     if (!root.is_object()) return fail("the file is not a JSON object");

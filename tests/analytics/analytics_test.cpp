@@ -126,7 +126,7 @@ TEST_F(AnalyticsTest, QueuedItemsAreDeliveredOnceInOrderAcrossARestart) {
   EXPECT_EQ(queueLines().size(), 3u);
 
   Collector col;
-  std::string visitor;
+  std::string visitor, laterVisitor;
   {
     eng::Analytics b;
     b.init(settings(col.url()));
@@ -142,7 +142,15 @@ TEST_F(AnalyticsTest, QueuedItemsAreDeliveredOnceInOrderAcrossARestart) {
     c.init(settings(col.url()));
     c.screen("marker");
     ASSERT_TRUE(col.waitFor(deliveredCount(5)));
-    EXPECT_EQ(c.visitorId(), visitor);
+    laterVisitor = c.visitorId();
+  }
+  // Each start makes a new visitor id, and none is left on the device.
+  EXPECT_NE(laterVisitor, visitor);
+  for (const auto& f : fs::directory_iterator(dir)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str().find(visitor), std::string::npos) << f.path();
   }
 
   auto items = col.delivered();
@@ -155,7 +163,7 @@ TEST_F(AnalyticsTest, QueuedItemsAreDeliveredOnceInOrderAcrossARestart) {
     EXPECT_EQ(p.at("idsite"), "7");
     EXPECT_EQ(p.at("rec"), "1");
     EXPECT_EQ(p.at("apiv"), "1");
-    EXPECT_EQ(p.at("_id"), visitor);
+    EXPECT_EQ(p.at("_id"), &p == &items.back() ? laterVisitor : visitor);
     EXPECT_EQ(p.at("ua"), "Tarimbo Shapes");
     rands.insert(p.at("rand"));
   }
@@ -299,7 +307,12 @@ TEST_F(AnalyticsTest, BrokenFilesAreAWarningAndAHarmlessStandIn) {
       {"binary garbage", eng::Analytics::queueFileName, std::string("\x00\xff\xfe{{{\n\x01\n", 9), 1, {}},
       {"JSON that is no item", eng::Analytics::queueFileName, "[1,2]\n{\"id\":3,\"screen\":\"x\"}\n\"x\"\n{}\n", 1, {}},
       {"torn last append", eng::Analytics::queueFileName, good + "\n{\"id\":\"b2\",\"scr", 1, {"kept"}},
-      {"visitor id not hex", eng::Analytics::visitorFileName, "hello, world!!!!\n", 1, {}},
+      {"an earlier version's visitor id", eng::Analytics::kOldVisitorFileName, "0123456789abcdef\n", 0, {}},
+      {"an item nested deep", eng::Analytics::queueFileName,
+       good + "\n{\"id\":\"b2\",\"screen\":" + std::string(100000, '[') + std::string(100000, ']') + "}\n", 1,
+       {"kept"}},
+      {"an item line far too long", eng::Analytics::queueFileName,
+       "{\"id\":\"b2\",\"screen\":\"" + std::string(1 << 20, 'x') + "\"}\n" + good + "\n", 1, {"kept"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,6 +332,7 @@ TEST_F(AnalyticsTest, BrokenFilesAreAWarningAndAHarmlessStandIn) {
     EXPECT_EQ(whats(col.delivered()), expected);
     EXPECT_EQ(warnings.size(), c.warns);
     EXPECT_TRUE(queueLines().empty());  // the broken content is gone for good
+    EXPECT_FALSE(fs::exists(fs::path(dir) / eng::Analytics::kOldVisitorFileName));
   }
 }
 

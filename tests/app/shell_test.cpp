@@ -52,6 +52,35 @@ TEST(StartUp, FirstRunIsRememberedAndABrokenStoreIsOnlyAWarning) {
   EXPECT_EQ(broken.dump("d")["state"]["firstTimePlaying"], true);
 }
 
+TEST(StartUp, AHostilePreferenceStoreIsNoValuesAndIsWrittenAnewWhole) {
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"nested 100000 deep", std::string(100000, '[') + std::string(100000, ']')},
+      {"an object nested deep", "{\"firstRun\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
+      {"far too big", "{\"firstRun\": true, \"pad\": \"" + std::string(4 << 20, 'x') + "\"}"},
+      {"not an object", "[true]"},
+      {"binary", std::string("\0\xff\x01{", 4)},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto data = testrun::freshDir("prefs-data");
+    std::ofstream(data / "preferences.json", std::ios::binary) << c.text;
+    auto r = runApp("prefs", "wait 100\ndump d\n", "", data);
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto warns = events(r, "warn");
+    ASSERT_EQ(warns.size(), 1u);
+    EXPECT_NE(warns[0]["msg"].get<std::string>().find("preference store"), std::string::npos) << warns[0];
+    EXPECT_EQ(r.dump("d")["state"]["firstTimePlaying"], true);
+    // The store was written anew, whole: the next launch reads it without a word.
+    auto next = runApp("prefs-next", "wait 100\ndump d\n", "", data);
+    EXPECT_TRUE(events(next, "warn").empty());
+    EXPECT_EQ(next.dump("d")["state"]["firstTimePlaying"], false);
+    EXPECT_FALSE(std::filesystem::exists(data / "preferences.json.tmp"));
+  }
+}
+
 TEST(StartUp, OrderOfTheFirstEvents) {
   auto r = runApp("startup-order", "wait 100\n");
   auto trace = r.trace();

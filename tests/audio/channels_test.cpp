@@ -2,6 +2,9 @@
 // re-entrant callbacks, bad files and the trace they leave.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <sndfile.h>
 
 #include <ostream>
@@ -166,7 +169,15 @@ TEST_F(Channels, LoopsRepeatTheLength) {
 TEST_F(Channels, MissingOrBrokenFilesWarnAndPlayAsLengthZero) {
   writeBytes("media/broken.ogg", "OggS this is not a vorbis stream at all");
   writeBytes("media/empty.ogg", "");
-  for (const char* file : {"media/none.ogg", "media/broken.ogg", "media/empty.ogg"}) {
+  // A real Ogg Vorbis file with its codebooks scrambled: the kind of damage that made
+  // the decoder leak its state (LeakSanitizer catches it in the sanitizer build).
+  std::ifstream in(std::string(TARIMBO_SOURCE_DIR) + "/assets/media/kingSound.ogg", std::ios::binary);
+  std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t setup = damaged.find("\x05vorbis");
+  ASSERT_NE(setup, std::string::npos);
+  for (size_t k = setup + 7; k < setup + 71; ++k) damaged[k] = static_cast<char>(k * 37);
+  writeBytes("media/damaged.ogg", damaged);
+  for (const char* file : {"media/none.ogg", "media/broken.ogg", "media/empty.ogg", "media/damaged.ogg"}) {
     SCOPED_TRACE(file);
     warnings_.clear();
     ends.clear();
@@ -185,7 +196,7 @@ TEST_F(Channels, MissingOrBrokenFilesWarnAndPlayAsLengthZero) {
     EXPECT_EQ(ops[ops.size() - 2], "play 2 " + std::string(file));
     EXPECT_EQ(ops.back(), "end 2 true");
   }
-  EXPECT_EQ(traced("warn").size(), 3u);
+  EXPECT_EQ(traced("warn").size(), 4u);
 }
 
 TEST_F(Channels, ASilentSoundStartedByACompletionEndsAtTheNextFrame) {

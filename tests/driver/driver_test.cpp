@@ -3,9 +3,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "engine/driver/script.h"
 #include "tests/support/run_app.h"
 
 using testrun::runApp;
@@ -111,7 +118,7 @@ TEST(Driver, ShotsHaveTheScreenSizeAndEdgesMoveIntoTheMargins) {
 TEST(Driver, BadArgumentsAndScriptsNameThemselves) {
   struct Case {
     const char* name;
-    const char* script;
+    std::string script;
     const char* args;
     const char* mentions;
   } cases[] = {
@@ -121,12 +128,35 @@ TEST(Driver, BadArgumentsAndScriptsNameThemselves) {
       {"command", "wait 10\njump 3 4\n", "", "line 2"},
       {"number", "# fine\nwait ten\n", "", "line 2"},
       {"arity", "tap 10\n", "", "line 1"},
+      {"endless wait", "wait 10\nwait 1e12\n", "", "line 2"},
+      {"endless drag", "drag 0 0 10 10 1e11\n", "", "line 1"},
+      {"drag far too long", "wait 1\ndrag 0 0 10 10 1e300\n", "", "line 2"},
+      {"tap far away", "tap 1e300 1e300\n", "", "line 1"},
+      {"drag far away", "drag 0 0 100001 10 100\n", "", "line 1"},
+      {"down far away", "down -100001 0\n", "", "line 1"},
+      {"huge line", "wait 1\n# " + std::string(100000, 'x') + "\n", "", "line 2"},
   };
   for (auto& c : cases) {
     auto r = runApp(std::string("bad-") + c.name, c.script, c.args);
     EXPECT_EQ(r.status, 2) << c.name << ": " << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.name << ": " << r.output;
   }
+  // A NUL byte anywhere in a line.
+  auto nul = runApp("bad-nul", std::string("wait 10\nta\0p 1 1\n", 19));
+  EXPECT_EQ(nul.status, 2) << nul.output;
+  EXPECT_NE(nul.output.find("line 2"), std::string::npos) << nul.output;
+}
+
+TEST(Driver, LimitsAreInclusiveAndAByteOrderMarkIsSkipped) {
+  auto r = runApp("bom", "\xEF\xBB\xBFwait 10\ntap 100000 -100000\ndrag -100000 0 0 100000 0\nquit\n");
+  EXPECT_EQ(r.status, 0) << r.output;
+  // A whole day is still a wait (read only: running it would take a while).
+  auto parsed = eng::parseScript("\xEF\xBB\xBFwait 10\ntap 100000 -100000\nwait 86400000\n");
+  EXPECT_TRUE(parsed.error.empty()) << parsed.error;
+  ASSERT_EQ(parsed.commands.size(), 3u);
+  EXPECT_EQ(parsed.commands[0].op, eng::ScriptCommand::Op::Wait);
+  // A mark anywhere but at the very start is no command.
+  EXPECT_FALSE(eng::parseScript("wait 10\n\xEF\xBB\xBFwait 10\n").error.empty());
 }
 
 TEST(Driver, AMissingAssetIsAWarnAndTheRunGoesOn) {
@@ -198,4 +228,43 @@ TEST(Driver, HideMakesTheNamedObjectsInvisible) {
   EXPECT_FALSE(visibleOf("after"));
   auto bad = runApp("hide-arity", "hide\n");
   EXPECT_EQ(bad.status, 2) << bad.output;
+}
+
+TEST(Driver, SigtermAndSigintEndALongRunCleanly) {
+  const std::pair<int, int> signals[] = {{SIGTERM, 143}, {SIGINT, 130}};
+  for (auto [sig, status] : signals) {
+    auto dir = testrun::freshDir("signal-" + std::to_string(sig));
+    std::ofstream(dir / "script.txt") << "wait 86400000\n";
+    std::string bin = std::string(TARIMBO_BUILD_DIR) + "/tarimbo-shapes";
+    std::string script = (dir / "script.txt").string(), trace = (dir / "trace.jsonl").string(),
+                data = (dir / "data").string(), assets = std::string(TARIMBO_SOURCE_DIR) + "/assets";
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(bin.c_str(), bin.c_str(), "--headless", "--script", script.c_str(), "--trace", trace.c_str(), "--data-dir",
+            data.c_str(), "--assets", assets.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Once the main menu is up the run is well inside its wait.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto traceText = [&] {
+      std::ifstream in(trace);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      return ss.str();
+    };
+    while (traceText().find("\"show-did\"") == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(kill(pid, sig), 0);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << "signal " << sig << " killed the run instead of ending it";
+    EXPECT_EQ(WEXITSTATUS(st), status);
+    std::string text = traceText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+  }
 }

@@ -1,6 +1,12 @@
 #include "engine/graphics/images.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/graphics/png_decode.h"
 
 #include "gfx_fixture.h"
 
@@ -84,7 +90,9 @@ TEST_F(GfxTest, MissingOrBrokenPictureWarnsOnceAndGivesAnEmptyStandIn) {
       EXPECT_EQ(eng::images().naturalSize(path).x, 0);
       EXPECT_EQ(eng::images().naturalSize(path).y, 0);
     }
-    EXPECT_EQ(countWarnings(std::string("missing image: ") + path), 1) << path;
+    std::string why = std::string(path) == "img/none.png" ? "missing image: img/none.png"
+                                                          : std::string("broken image: ") + path + " (not a PNG file)";
+    EXPECT_EQ(countWarnings(why), 1) << path;
   }
 }
 
@@ -95,7 +103,7 @@ TEST_F(GfxTest, BrokenVariantFallsBackToThePlainPicture) {
   eng::PictureRef p = eng::images().get("img/v.png");
   ASSERT_NE(p->surface, nullptr);
   EXPECT_EQ(p->file, "img/v.png");
-  EXPECT_EQ(countWarnings("missing image: img/v@2x.png"), 1);
+  EXPECT_EQ(countWarnings("broken image: img/v@2x.png (not a PNG file)"), 1);
 }
 
 TEST_F(GfxTest, TransparentPixelsTakeTheirNeighboursColour) {
@@ -124,3 +132,80 @@ TEST_F(GfxTest, BudgetDropsLeastRecentlyUsedButKeepsPicturesInUse) {
 }
 
 }  // namespace
+
+namespace {
+std::string readAsset(const std::string& rel) {
+  std::ifstream in(std::string(TARIMBO_SOURCE_DIR) + "/assets/" + rel, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+TEST_F(GfxTest, APictureCutAtAnyLengthIsAWarningAndAStandIn) {
+  // A palette picture with a transparency chunk, as most of ours are.
+  const std::string whole = readAsset("clock/center.png");
+  ASSERT_GT(whole.size(), 100u);
+  ASSERT_NE(whole.find("tRNS"), std::string::npos);
+  for (size_t n = 1; n < whole.size(); ++n) {
+    std::string path = "img/cut" + std::to_string(n) + ".png";
+    writeFile(path, whole.substr(0, n));
+    EXPECT_EQ(eng::images().get(path)->surface, nullptr) << n;
+  }
+  EXPECT_EQ(warnings.size(), whole.size() - 1);
+  for (auto& w : warnings) EXPECT_EQ(w.rfind("broken image: img/cut", 0), 0u) << w;
+  writeFile("img/whole.png", whole);
+  EXPECT_NE(eng::images().get("img/whole.png")->surface, nullptr);
+}
+
+TEST_F(GfxTest, OnlyPngIsReadAndDamageAnywhereIsRefused) {
+  const std::string good = readAsset("clock/center.png");
+  std::string badCrc = good;
+  badCrc[good.find("IDAT") + 6] ^= 0x55;  // a byte of the image data, its CRC now wrong
+  std::string afterEnd = good.substr(0, good.find("IEND") - 4);  // no end chunk at all
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>", "not a PNG file"},
+      {"xcf", "gimp xcf file\0v011", "not a PNG file"},
+      {"bmp", "BM" + std::string(60, '\0'), "not a PNG file"},
+      {"damaged data", badCrc, "a chunk is damaged"},
+      {"no end", afterEnd, "the file is cut short"},
+  };
+  for (auto& c : cases) {
+    std::string path = std::string("img/") + c.name + ".png";
+    writeFile(path, c.bytes);
+    EXPECT_EQ(eng::images().get(path)->surface, nullptr) << c.name;
+    EXPECT_EQ(countWarnings("broken image: " + path + " (" + c.why + ")"), 1) << c.name;
+  }
+}
+
+TEST_F(GfxTest, PicturesDecodeToTheSamePixelsAsSdlImage) {
+  // One of each kind the assets hold: 8-bit and 4-bit palettes, with and without transparency.
+  for (const char* rel : {"clock/center.png", "clock/minute-hand.png", "img/games/shapes/artBoardBG.png",
+                          "img/games/painting/paintBg1.png"}) {
+    SCOPED_TRACE(rel);
+    std::string bytes = readAsset(rel);
+    std::string error;
+    SDL_Surface* ours = eng::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+    ASSERT_NE(ours, nullptr) << error;
+    SDL_Surface* raw = IMG_Load((std::string(TARIMBO_SOURCE_DIR) + "/assets/" + rel).c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* theirs = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_EQ(ours->w, theirs->w);
+    ASSERT_EQ(ours->h, theirs->h);
+    int differ = 0;
+    for (int y = 0; y < ours->h; ++y)
+      for (int x = 0; x < ours->w; ++x) {
+        uint32_t a = static_cast<uint32_t*>(ours->pixels)[y * (ours->pitch / 4) + x];
+        uint32_t b = static_cast<uint32_t*>(theirs->pixels)[y * (theirs->pitch / 4) + x];
+        differ += a != b;
+      }
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+  }
+}

@@ -285,3 +285,26 @@ TEST_F(GfxTest, NoFontTableAtAllIsHarmless) {
 }
 
 }  // namespace
+
+TEST_F(TextTest, TheBengaliFontCutInHalfIsAWarningAndTheTextStillShows) {
+  std::ifstream in(bengali, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string whole = ss.str();
+  for (size_t keep : {whole.size() / 2, whole.size() - 1, size_t{200}}) {
+    SCOPED_TRACE(keep);
+    warnings.clear();
+    writeFile("fonts/bengali.ttf", whole.substr(0, keep));
+    eng::textEngine().reset();
+    eng::RenderedText r = eng::textEngine().render("SolaimanLipiNormal", 26, "রাজা চারকোনা", 0, eng::TextAlign::Left, 2);
+    ASSERT_NE(r.surface, nullptr);
+    int inked = 0;
+    for (int y = 0; y < r.surface->h; ++y)
+      for (int x = 0; x < r.surface->w; ++x)
+        inked += (static_cast<uint32_t*>(r.surface->pixels)[y * (r.surface->pitch / 4) + x] >> 24) > 128;
+    EXPECT_GT(inked, 100);
+    SDL_FreeSurface(r.surface);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("SolaimanLipiNormal"), std::string::npos) << warnings[0];
+  }
+}

@@ -12,6 +12,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/sound_file.h"
 #include "engine/driver/trace.h"
 
 namespace eng {
@@ -51,6 +52,8 @@ class MixerBackend : public AudioBackend {
   }
 
   std::shared_ptr<BackendSound> load(const std::vector<uint8_t>& bytes, const std::string&) override {
+    // A file the probe cannot read never reaches the mixer's decoders, whose error paths leak.
+    if (!probeSound(bytes)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) return nullptr;

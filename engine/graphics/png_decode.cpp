@@ -1,0 +1,130 @@
+#include "engine/graphics/png_decode.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+uint32_t be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+uint32_t crc32(const uint8_t* p, size_t n) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+struct Reader {
+  const uint8_t* data;
+  size_t size, pos;
+  std::string error;
+};
+
+void onError(png_structp png, png_const_charp msg) {
+  auto* r = static_cast<Reader*>(png_get_error_ptr(png));
+  r->error = msg ? msg : "decoding failed";
+  png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}  // harmless oddities of a file that still decodes
+
+void readBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  if (n > r->size - r->pos) png_error(png, "the file ends early");  // never a short read
+  std::memcpy(out, r->data + r->pos, n);
+  r->pos += n;
+}
+
+}  // namespace
+
+std::string checkPng(const uint8_t* bytes, size_t size) {
+  if (size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0) return "not a PNG file";
+  size_t pos = sizeof kSignature;
+  bool first = true, sawData = false;
+  while (true) {
+    if (size - pos < 12) return "the file is cut short";
+    uint32_t length = be32(bytes + pos);
+    if (length > 0x7fffffffu || length > size - pos - 12) return "the file is cut short";
+    const uint8_t* type = bytes + pos + 4;
+    if (be32(type + 4 + length) != crc32(type, 4 + static_cast<size_t>(length))) return "a chunk is damaged";
+    bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
+    if (first != isHeader) return "the header is missing";
+    if (isHeader) {
+      if (length != 13) return "the header is damaged";
+      uint32_t w = be32(type + 4), h = be32(type + 8);
+      if (w == 0 || h == 0 || w > kMaxPngSide || h > kMaxPngSide) return "the picture's size is out of range";
+    }
+    if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
+    first = false;
+    pos += 12 + static_cast<size_t>(length);
+    if (std::memcmp(type, "IEND", 4) == 0) return sawData ? "" : "the file holds no image data";
+  }
+}
+
+SDL_Surface* decodePng(const uint8_t* bytes, size_t size, std::string& error) {
+  error = checkPng(bytes, size);
+  if (!error.empty()) return nullptr;
+  Reader reader{bytes, size, 0, {}};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, onError, onWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    error = "out of memory";
+    return nullptr;
+  }
+  // Everything setjmp may come back to lives outside the jump's reach.
+  SDL_Surface* volatile surface = nullptr;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (surface) SDL_FreeSurface(surface);
+    error = reader.error.empty() ? "decoding failed" : reader.error;
+    return nullptr;
+  }
+  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+  png_set_read_fn(png, &reader, readBytes);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, color = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &color, nullptr, nullptr, nullptr);
+  // Whatever the file holds becomes 8-bit BGRA, which is ARGB8888 in memory.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_packing(png);
+  if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (!(color & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "unexpected pixel layout");
+  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) png_error(png, "out of memory");
+  rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(surface->pixels) + y * surface->pitch;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return surface;
+}
+
+}  // namespace eng
