@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/invariants.h"
 #include "app/startup.h"
 #include "engine/platform/host.h"
 
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
   hooks.start = [] { tarimbo::startApp(); };
   hooks.state = [] { return tarimbo::dumpState(); };
   hooks.stop = [] { tarimbo::stopApp(); };
+  hooks.invariants = [] { return tarimbo::invariantViolations(); };
   return eng::runHost(argc, argv, hooks);
 }

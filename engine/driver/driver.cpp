@@ -27,12 +27,17 @@ bool Driver::running() const {
   return !runtime().system.exitRequested() && !platform_.closed() && !stopSignal();
 }
 
+void Driver::step() {
+  platform_.frame(pending_);
+  if (checker_) checker_->afterFrame();
+}
+
 void Driver::frames(int n) {
-  for (int i = 0; i < n && running(); ++i) platform_.frame(pending_);
+  for (int i = 0; i < n && running(); ++i) step();
 }
 
 void Driver::until(double t) {
-  while (running() && runtime().now() < t - 1e-9) platform_.frame(pending_);
+  while (running() && runtime().now() < t - 1e-9) step();
 }
 
 void Driver::touch(Phase ph, float x, float y) {
@@ -105,11 +110,11 @@ void Driver::run(const Script& script) {
 }
 
 void Driver::flush() {
-  if (!pending_.empty() && running()) platform_.frame(pending_);
+  if (!pending_.empty() && running()) step();
 }
 
 void Driver::forever() {
-  while (running()) platform_.frame(pending_);
+  while (running()) step();
 }
 
 }  // namespace eng

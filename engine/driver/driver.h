@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/driver/invariants.h"
 #include "engine/driver/script.h"
 #include "engine/frame/runtime.h"
 #include "engine/platform/host.h"
@@ -15,7 +16,8 @@ namespace eng {
 
 class Driver {
  public:
-  Driver(Platform& p, const Options& o, const AppHooks& h) : platform_(p), opt_(o), hooks_(h) {}
+  Driver(Platform& p, const Options& o, const AppHooks& h, InvariantChecker* checker = nullptr)
+      : platform_(p), opt_(o), hooks_(h), checker_(checker) {}
 
   // False once the app asked to end or the window closed.
   bool running() const;
@@ -24,6 +26,7 @@ class Driver {
   void forever();
 
  private:
+  void step();  // one frame, then the invariants
   void frames(int n);
   void until(double t);
   void touch(Phase ph, float x, float y);
@@ -33,6 +36,7 @@ class Driver {
   Platform& platform_;
   const Options& opt_;
   const AppHooks& hooks_;
+  InvariantChecker* checker_;
   std::vector<InputEvent> pending_;
 };
 

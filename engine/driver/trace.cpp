@@ -27,6 +27,7 @@ void Trace::close() {
 }
 
 void Trace::event(const char* ev, nlohmann::ordered_json fields) {
+  if (onEvent) onEvent(ev, fields);
   if (!out_) return;
   nlohmann::ordered_json line;
   line["t"] = number(now_ ? now_() : 0.0);

@@ -30,6 +30,8 @@ class Trace {
 
   // Called for every warning as well (tests collect them).
   std::function<void(const std::string&)> onWarn;
+  // Called for every event, traced to a file or not (the invariant checker watches them).
+  std::function<void(const char* ev, const nlohmann::ordered_json& fields)> onEvent;
 
   ~Trace() { close(); }
 

@@ -17,7 +17,7 @@ Runtime& runtime() {
 }
 
 Runtime::FrameId Runtime::addFrameListener(std::function<void(double)> fn, OwnerId owner) {
-  frameListeners_.push_back({nextFrameId_, owner, std::move(fn)});
+  frameListeners_.push_back({nextFrameId_, owner, creationScene(), std::move(fn)});
   return nextFrameId_++;
 }
 
@@ -32,6 +32,13 @@ void Runtime::forgetOwner(OwnerId owner) {
 void Runtime::removeFrameListener(FrameId id) {
   for (auto& l : frameListeners_)
     if (l.id == id) l.dead = true;
+}
+
+std::vector<OwnerId> Runtime::frameListenerOrigins() const {
+  std::vector<OwnerId> out;
+  for (auto& l : frameListeners_)
+    if (!l.dead) out.push_back(l.origin);
+  return out;
 }
 
 size_t Runtime::frameListenerCount() const {

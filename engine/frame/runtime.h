@@ -49,6 +49,8 @@ class Runtime {
   FrameId addFrameListener(std::function<void(double nowMs)> fn, OwnerId owner = 0);
   void removeFrameListener(FrameId id);
   size_t frameListenerCount() const;
+  // The scene each live listener was added under (see creationScene()).
+  std::vector<OwnerId> frameListenerOrigins() const;
 
   // The one installed key handler (the app's `onKeyEvent`). It answers whether it handled the key.
   void setKeyHandler(KeyHandler h) { keyHandler_ = std::move(h); }
@@ -83,6 +85,7 @@ class Runtime {
   struct FrameListener {
     FrameId id;
     OwnerId owner;
+    OwnerId origin;
     std::function<void(double)> fn;
     bool dead = false;
   };

@@ -11,10 +11,22 @@ namespace {
 constexpr double kDueToleranceMs = 1e-4;
 }  // namespace
 
+OwnerId& creationScene() {
+  static OwnerId scene = 0;
+  return scene;
+}
+
+std::vector<OwnerId> Timers::liveOrigins() const {
+  std::vector<OwnerId> out;
+  for (auto& t : timers_)
+    if (!t.dead) out.push_back(t.origin);
+  return out;
+}
+
 TimerId Timers::performWithDelay(double delayMs, std::function<void(const TimerEvent&)> fn, int iterations,
                                  OwnerId owner) {
   if (delayMs < 0) delayMs = 0;
-  Timer t{.id = next_++, .owner = owner, .delay = delayMs, .deadline = now_ + delayMs,
+  Timer t{.id = next_++, .owner = owner, .origin = creationScene(), .delay = delayMs, .deadline = now_ + delayMs,
           .iterations = iterations <= 0 ? 0 : iterations, .fn = std::move(fn)};
   timers_.push_back(std::move(t));
   return timers_.back().id;

@@ -13,6 +13,11 @@ namespace eng {
 using TimerId = uint64_t;
 using OwnerId = uint64_t;  // 0: the app itself
 
+// The newest scene (its owner id): timers, transitions and frame listeners remember
+// the scene they were started under, whoever owns them, so a checker can tell what
+// a scene that has gone left behind. Set by the scene manager.
+OwnerId& creationScene();
+
 struct TimerEvent {
   TimerId id = 0;
   int count = 0;  // how many times it has fired, this time included
@@ -38,6 +43,8 @@ class Timers {
   // Time left until the next firing (paused timers: as frozen).
   double remaining(TimerId id) const;
   size_t count() const;
+  // The scene each live timer was started under (see creationScene()).
+  std::vector<OwnerId> liveOrigins() const;
 
   // Fires every due timer in deadline order (ties: creation order).
   void update(double nowMs);
@@ -48,6 +55,7 @@ class Timers {
   struct Timer {
     TimerId id;
     OwnerId owner;
+    OwnerId origin;
     double delay, deadline;
     int iterations, count = 0;
     bool paused = false, dead = false;

@@ -82,11 +82,19 @@ static void eachParam(const TweenParams& p, const std::function<void(Prop, float
 TweenId Tweens::to(const ObjectPtr& target, TweenParams p, OwnerId owner) { return add(target, std::move(p), owner, false); }
 TweenId Tweens::from(const ObjectPtr& target, TweenParams p, OwnerId owner) { return add(target, std::move(p), owner, true); }
 
+std::vector<OwnerId> Tweens::liveOrigins() const {
+  std::vector<OwnerId> out;
+  for (auto& t : tweens_)
+    if (!t.dead) out.push_back(t.origin);
+  return out;
+}
+
 TweenId Tweens::add(const ObjectPtr& target, TweenParams p, OwnerId owner, bool fromMode) {
   if (!target) return 0;
   Tween t;
   t.id = next_++;
   t.owner = owner;
+  t.origin = creationScene();
   t.target = target;
   t.fromMode = fromMode;
   t.start = now_ + std::max(0.0, p.delay);

@@ -55,6 +55,8 @@ class Tweens {
   void cancelAll();
   bool isActive(TweenId id) const;
   size_t count() const;
+  // The scene each live transition was started under (see creationScene()).
+  std::vector<OwnerId> liveOrigins() const;
 
   void update(double nowMs);
   void setNow(double nowMs) { now_ = nowMs; }
@@ -68,6 +70,7 @@ class Tweens {
   struct Tween {
     TweenId id;
     OwnerId owner;
+    OwnerId origin = 0;
     ObjectRef target;
     std::vector<Track> tracks;
     bool started = false, dead = false, fromMode = false;

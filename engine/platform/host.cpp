@@ -14,6 +14,7 @@
 #include "engine/audio/recorder.h"
 #include "engine/driver/driver.h"
 #include "engine/driver/headless_platform.h"
+#include "engine/driver/invariants.h"
 #include "engine/driver/script.h"
 #include "engine/driver/trace.h"
 #include "engine/frame/runtime.h"
@@ -139,20 +140,24 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   if (!opt.microphone.empty())
     setMicrophoneFactory([file = opt.microphone] { return makeFileMicrophone(file); });
 
+  InvariantChecker checker;
+  if (opt.checkInvariants) checker.start(hooks.invariants);
   if (hooks.start) hooks.start();
-  Driver driver(*platform, opt, hooks);
+  Driver driver(*platform, opt, hooks, opt.checkInvariants ? &checker : nullptr);
   if (!opt.script.empty()) driver.run(script);
   else if (!opt.headless) driver.forever();
 
   // Orderly shutdown: the app's workers first, then everything the scenes hold. The trace
   // ends with the run: what shutting down stops is not something the app did.
+  checker.stop();
   trace().close();
   if (hooks.stop) hooks.stop();
   rt.reset();
   if (rt.audio) rt.audio->stop(0);
   platform.reset();
   stopSdl();
-  return stopSignal() ? 128 + stopSignal() : 0;
+  if (stopSignal()) return 128 + stopSignal();
+  return checker.broken() ? 3 : 0;
 }
 
 }  // namespace eng

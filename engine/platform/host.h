@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,9 @@ struct AppHooks {
   std::function<void()> stop;
   // The app's shared state for dumps.
   std::function<nlohmann::ordered_json()> state;
+  // The app's own invariants, checked after every frame under --check-invariants:
+  // a description of each one broken now.
+  std::function<std::vector<std::string>()> invariants;
   // The resource folder to use when --assets is not given.
   std::string defaultAssets;
   // The app's name (the window title, --help) and its maker: together they name the

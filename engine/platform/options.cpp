@@ -62,6 +62,8 @@ int parseOptions(int argc, char** argv, const std::string& appTitle, const std::
   cli.add_option("--microphone", opt.microphone, "a sound file the microphone hears, in place of the device or tone")
       ->check(CLI::Validator(CLI::ExistingFile).description(""))
       ->type_name("FILE");
+  cli.add_flag("--check-invariants", opt.checkInvariants,
+               "check the engine's and the app's invariants after every frame; exit 3 if one broke");
   cli.add_option("--assets", opt.assets, "the resource folder")->check(CLI::Validator(CLI::ExistingDirectory).description(""))->type_name("DIR");
   try {
     cli.parse(argc, argv);

@@ -6,7 +6,7 @@
 namespace eng {
 
 struct Options {
-  bool headless = false, fullscreen = false;
+  bool headless = false, fullscreen = false, checkInvariants = false;
   std::string microphone;  // a sound file heard as the microphone
   std::string script, traceFile, shots = ".", dataDir, screen = "960x640", platform = "simulator", localTime, assets;
   int width = 960, height = 640;

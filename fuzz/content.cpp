@@ -1,0 +1,14 @@
+// The settings and content files: whatever they hold, the app's state is built and dumps.
+#include "app/app_context.h"
+#include "app/my_data.h"
+#include "fuzz/fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text = fuzzText(data, size);
+  tarimbo::Settings settings;
+  settings.loadText(text, "settings");
+  tarimbo::MyData content;
+  content.loadContentText(text, "content");
+  (void)content.toJson().dump();
+  return 0;
+}

@@ -1,0 +1,53 @@
+// A short slice of the monkey (tools/monkey): a few seeds of each kind, every run
+// clean, and a failure replays and shrinks.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/run_app.h"
+
+namespace {
+
+std::string monkey(const std::string& args, int& status) {
+  std::string cmd = std::string(TARIMBO_BUILD_DIR) + "/monkey " + args + " 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int st = p ? pclose(p) : -1;
+  status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TEST(Monkey, AShortSliceOfBothKindsBreaksNothing) {
+  auto out = testrun::freshDir("monkey-slice");
+  int status = 0;
+  std::string log = monkey("--seeds 1-2 --events 120 --kind both --out " + testrun::quote(out.string()), status);
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("480 events, 0 failing"), std::string::npos) << log;
+}
+
+TEST(Monkey, AFailingScriptReplaysAndTheReportNamesTheRule) {
+  // The checker's own rule on the app's exit status: a script the driver refuses fails
+  // every replay the same way, which is all replay and shrinking rely on.
+  auto out = testrun::freshDir("monkey-replay");
+  std::ofstream(out / "bad.txt") << "wait 10\ntap 1e300 0\n";
+  int status = 0;
+  std::string log = monkey("--replay " + testrun::quote((out / "bad.txt").string()) + " --out " +
+                               testrun::quote(out.string()),
+                           status);
+  EXPECT_EQ(status, 1) << log;
+  EXPECT_NE(log.find("exit status 2"), std::string::npos) << log;
+  std::ofstream(out / "good.txt") << "wait 1000\ntap 370 190\nwait 3000\n";
+  log = monkey("--replay " + testrun::quote((out / "good.txt").string()) + " --out " + testrun::quote(out.string()),
+               status);
+  EXPECT_EQ(status, 0) << log;
+}
