@@ -30,7 +30,7 @@ struct Leaver : Scene {
 
 struct InvariantsTest : ::testing::Test {
   InvariantChecker checker;
-  std::vector<std::string> reported;
+  InvariantChecker* active = &checker;  // the one the frames drive
   std::function<void(Leaver&)> first;
   void SetUp() override {
     runtime().audio = std::make_unique<Audio>(makeVirtualBackend());
@@ -51,7 +51,7 @@ struct InvariantsTest : ::testing::Test {
     for (double end = gNow + ms; gNow < end - 1e-9;) {
       gNow += 1000.0 / 60.0;
       runtime().frame(gNow, {});
-      checker.afterFrame();
+      active->afterFrame();
     }
   }
   void visitAndLeave() {
@@ -87,6 +87,7 @@ TEST_F(InvariantsTest, WhatAGoneSceneLeftRunningIsReportedOnce) {
     InvariantChecker fresh;
     checker.stop();
     fresh.start({});
+    active = &fresh;
     first = c.leave;
     visitAndLeave();
     EXPECT_EQ(fresh.broken(), std::string(c.says).empty() ? 0u : 1u);
@@ -95,6 +96,7 @@ TEST_F(InvariantsTest, WhatAGoneSceneLeftRunningIsReportedOnce) {
     runtime().tweens.cancelAll();
     runtime().reset();
     runtime().audio = std::make_unique<Audio>(makeVirtualBackend());
+    active = &checker;
     checker.start({});
   }
 }
@@ -120,8 +122,10 @@ TEST_F(InvariantsTest, TheAppsOwnRulesAreReportedOnceEach) {
     ++calls;
     return std::vector<std::string>{"the history index fell below 1"};
   });
+  active = &withApp;
   frames(200);
   EXPECT_GT(calls, 5);
   EXPECT_EQ(withApp.broken(), 1u);
   withApp.stop();
+  active = &checker;
 }
