@@ -142,7 +142,10 @@ TEST(Driver, BadArgumentsAndScriptsNameThemselves) {
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.name << ": " << r.output;
   }
   // A NUL byte anywhere in a line.
-  auto nul = runApp("bad-nul", std::string("wait 10\nta\0p 1 1\n", 19));
+  std::string withNul = "wait 10\nta";
+  withNul += '\0';
+  withNul += "p 1 1\n";
+  auto nul = runApp("bad-nul", withNul);
   EXPECT_EQ(nul.status, 2) << nul.output;
   EXPECT_NE(nul.output.find("line 2"), std::string::npos) << nul.output;
 }
