@@ -1,9 +1,22 @@
-// Skeleton runtime costs: reading a typical figure file, and one frame of ten
-// such figures (advance, apply, world transforms, draw list). A frame of ten
-// figures should stay well under 0.2 ms on one core.
+// Skeleton runtime costs: reading a typical figure file, one frame of ten such
+// figures (advance, apply, world transforms, draw list), and one frame of every
+// rig the app ships. A frame of ten figures should stay well under 0.2 ms on one
+// core.
+//
+// Baseline (before posing went to single-precision trigonometry, one sine and
+// cosine per unsheared bone, region matrices worked out when read), medians of
+// alternating runs on a busy 15-core machine:
+//   BM_TenFiguresFrame             64 us     after: 38 to 51 us
+//   BM_TenFiguresFrameWhileMixing  104 us    after: 85 to 104 us
+//   BM_AppRigsFrame                35 us     after: 24 to 32 us
+//   the app's 25 rigs through every animation, under callgrind:
+//                                  147 M instructions, after: 98 M
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,5 +151,40 @@ void BM_TenFiguresFrameWhileMixing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TenFiguresFrameWhileMixing)->Unit(benchmark::kMicrosecond);
+
+// One frame of each rig in the app's assets, each looping its first animation.
+void BM_AppRigsFrame(benchmark::State& state) {
+  struct Rig {
+    std::shared_ptr<const SkeletonData> data;
+    std::unique_ptr<Skeleton> skeleton;
+    std::unique_ptr<AnimationState> state;
+  };
+  std::vector<Rig> rigs;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TARIMBO_SOURCE_DIR) + "/assets")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    SkeletonJson reader;
+    auto data = reader.read(text.str());
+    if (data->animations.empty()) continue;
+    Rig rig{data, std::make_unique<Skeleton>(data),
+            std::make_unique<AnimationState>(std::make_shared<AnimationStateData>(data))};
+    rig.state->setAnimation(0, data->animations.front().name, true);
+    rigs.push_back(std::move(rig));
+  }
+  std::vector<RegionDraw> draws;
+  for (auto _ : state) {
+    for (Rig& r : rigs) {
+      r.state->update(1 / 60.f);
+      r.state->apply(*r.skeleton);
+      r.skeleton->updateWorldTransform();
+      r.skeleton->regionsToDraw(draws);
+      benchmark::DoNotOptimize(draws.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rigs.size()));
+}
+BENCHMARK(BM_AppRigsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,10 +10,22 @@ constexpr float kPi = 3.1415927f;
 constexpr float kDegRad = kPi / 180;
 constexpr float kRadDeg = 180 / kPi;
 
-// Angles go through float like the reference runtimes; the trigonometry runs in double.
-float cosRad(float r) { return static_cast<float>(std::cos(static_cast<double>(r))); }
-float sinRad(float r) { return static_cast<float>(std::sin(static_cast<double>(r))); }
-float atan2Deg(float y, float x) { return static_cast<float>(std::atan2(y, x)) * kRadDeg; }
+// Single-precision trigonometry, as the reference runtimes use: within a few
+// units in the last place, far below what a pixel shows.
+float atan2Deg(float y, float x) { return std::atan2(y, x) * kRadDeg; }
+
+// The local matrix of a rotation with shear and scale: the x axis turned by
+// rotation + shearX, the y axis by rotation + 90 + shearY. Without shear the y
+// axis is the x axis turned a right angle, so one sine and cosine serve both.
+struct Local {
+  float a, b, c, d;
+};
+Local localMatrix(float rotation, float shearX, float shearY, float scaleX, float scaleY) {
+  const float rx = (rotation + shearX) * kDegRad, cosX = std::cos(rx), sinX = std::sin(rx);
+  if (shearX == 0 && shearY == 0) return {cosX * scaleX, -sinX * scaleY, sinX * scaleX, cosX * scaleY};
+  const float ry = (rotation + 90 + shearY) * kDegRad;
+  return {cosX * scaleX, std::cos(ry) * scaleY, sinX * scaleX, std::sin(ry) * scaleY};
+}
 
 }  // namespace
 
@@ -95,11 +107,11 @@ void Skeleton::updateBone(Bone& bone) {
   bone.ashearY = shearY;
 
   if (bone.parent < 0) {
-    float rx = (rotation + shearX) * kDegRad, ry = (rotation + 90 + shearY) * kDegRad;
-    bone.a = cosRad(rx) * sx * scaleX;
-    bone.b = cosRad(ry) * sy * scaleX;
-    bone.c = sinRad(rx) * sx * scaleY;
-    bone.d = sinRad(ry) * sy * scaleY;
+    Local l = localMatrix(rotation, shearX, shearY, sx, sy);
+    bone.a = l.a * scaleX;
+    bone.b = l.b * scaleX;
+    bone.c = l.c * scaleY;
+    bone.d = l.d * scaleY;
     bone.worldX = lx * scaleX + x;
     bone.worldY = ly * scaleY + y;
     return;
@@ -112,20 +124,19 @@ void Skeleton::updateBone(Bone& bone) {
 
   switch (bone.inherit) {
     case Inherit::Normal: {
-      float rx = (rotation + shearX) * kDegRad, ry = (rotation + 90 + shearY) * kDegRad;
-      float la = cosRad(rx) * sx, lb = cosRad(ry) * sy, lc = sinRad(rx) * sx, ld = sinRad(ry) * sy;
-      bone.a = pa * la + pb * lc;
-      bone.b = pa * lb + pb * ld;
-      bone.c = pc * la + pd * lc;
-      bone.d = pc * lb + pd * ld;
+      Local l = localMatrix(rotation, shearX, shearY, sx, sy);
+      bone.a = pa * l.a + pb * l.c;
+      bone.b = pa * l.b + pb * l.d;
+      bone.c = pc * l.a + pd * l.c;
+      bone.d = pc * l.b + pd * l.d;
       return;  // the parent already carries the skeleton's scale
     }
     case Inherit::OnlyTranslation: {
-      float rx = (rotation + shearX) * kDegRad, ry = (rotation + 90 + shearY) * kDegRad;
-      bone.a = cosRad(rx) * sx;
-      bone.b = cosRad(ry) * sy;
-      bone.c = sinRad(rx) * sx;
-      bone.d = sinRad(ry) * sy;
+      Local l = localMatrix(rotation, shearX, shearY, sx, sy);
+      bone.a = l.a;
+      bone.b = l.b;
+      bone.c = l.c;
+      bone.d = l.d;
       break;
     }
     case Inherit::NoRotationOrReflection: {
@@ -142,33 +153,33 @@ void Skeleton::updateBone(Bone& bone) {
         pc = 0;
         prx = 90 - atan2Deg(pd, pb);
       }
-      float rx = (rotation + shearX - prx) * kDegRad, ry = (rotation + shearY - prx + 90) * kDegRad;
-      float la = cosRad(rx) * sx, lb = cosRad(ry) * sy, lc = sinRad(rx) * sx, ld = sinRad(ry) * sy;
-      bone.a = pa * la - pb * lc;
-      bone.b = pa * lb - pb * ld;
-      bone.c = pc * la + pd * lc;
-      bone.d = pc * lb + pd * ld;
+      Local l = localMatrix(rotation - prx, shearX, shearY, sx, sy);
+      bone.a = pa * l.a - pb * l.c;
+      bone.b = pa * l.b - pb * l.d;
+      bone.c = pc * l.a + pd * l.c;
+      bone.d = pc * l.b + pd * l.d;
       break;
     }
     case Inherit::NoScale:
     case Inherit::NoScaleOrReflection: {
-      float r = rotation * kDegRad, cosR = cosRad(r), sinR = sinRad(r);
+      float r = rotation * kDegRad, cosR = std::cos(r), sinR = std::sin(r);
       float za = (pa * cosR + pb * sinR) / scaleX;
       float zc = (pc * cosR + pd * sinR) / scaleY;
       float s = std::sqrt(za * za + zc * zc);
       if (s > 0.00001f) s = 1 / s;
       za *= s;
       zc *= s;
-      s = std::sqrt(za * za + zc * zc);
+      const float len = std::sqrt(za * za + zc * zc);
+      s = len;
       if (bone.inherit == Inherit::NoScale && (pa * pd - pb * pc < 0) != ((scaleX < 0) != (scaleY < 0))) s = -s;
-      r = kPi / 2 + static_cast<float>(std::atan2(zc, za));
-      float zb = cosRad(r) * s, zd = sinRad(r) * s;
-      float rx = shearX * kDegRad, ry = (90 + shearY) * kDegRad;
-      float la = cosRad(rx) * sx, lb = cosRad(ry) * sy, lc = sinRad(rx) * sx, ld = sinRad(ry) * sy;
-      bone.a = za * la + zb * lc;
-      bone.b = za * lb + zb * ld;
-      bone.c = zc * la + zd * lc;
-      bone.d = zc * lb + zd * ld;
+      // The y axis a right angle on from the x axis (za, zc), s long.
+      const float ux = len > 0 ? za / len : 1, uy = len > 0 ? zc / len : 0;
+      float zb = -uy * s, zd = ux * s;
+      Local l = localMatrix(0, shearX, shearY, sx, sy);
+      bone.a = za * l.a + zb * l.c;
+      bone.b = za * l.b + zb * l.d;
+      bone.c = zc * l.a + zd * l.c;
+      bone.d = zc * l.b + zd * l.d;
       break;
     }
   }
@@ -189,9 +200,7 @@ void Skeleton::regionsToDraw(std::vector<RegionDraw>& out) const {
     if (tint.a <= 0) continue;
     const Bone& bone = bones_[slot.bone];
     // Bone world × (translate(x, y) · rotate(rotation) · scale(scaleX, scaleY)).
-    float r = region->rotation * kDegRad, cosR = cosRad(r), sinR = sinRad(r);
-    float la = cosR * region->scaleX, lb = -sinR * region->scaleY;
-    float lc = sinR * region->scaleX, ld = cosR * region->scaleY;
+    const float la = region->la, lb = region->lb, lc = region->lc, ld = region->ld;
     RegionDraw& draw = out.emplace_back();
     draw.image = region->path;
     draw.slot = slotIndex;

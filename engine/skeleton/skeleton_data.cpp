@@ -1,5 +1,7 @@
 #include "engine/skeleton/skeleton_data.h"
 
+#include <cmath>
+
 namespace eng::skel {
 
 namespace {
@@ -12,6 +14,16 @@ int indexByName(const std::vector<T>& items, std::string_view name) {
 }
 
 }  // namespace
+
+void RegionAttachment::computeLocal() {
+  // Once per attachment, so double precision costs nothing.
+  double r = static_cast<double>(rotation) * (3.14159265358979323846 / 180);
+  float cosR = static_cast<float>(std::cos(r)), sinR = static_cast<float>(std::sin(r));
+  la = cosR * scaleX;
+  lb = -sinR * scaleY;
+  lc = sinR * scaleX;
+  ld = cosR * scaleY;
+}
 
 std::shared_ptr<const SkeletonData> orEmpty(std::shared_ptr<const SkeletonData> data) {
   static const auto empty = std::make_shared<const SkeletonData>();

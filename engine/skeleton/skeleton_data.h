@@ -53,6 +53,9 @@ struct RegionAttachment {
   int slot = 0;
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 32, height = 32;
   Color color;
+  // rotate(rotation) · scale(scaleX, scaleY), worked out once when read.
+  float la = 1, lb = 0, lc = 0, ld = 1;
+  void computeLocal();
 };
 
 struct Skin {

@@ -409,6 +409,7 @@ void Reader::readRegion(Skin& skin, int slot, const std::string& key, const Json
   region.width = number(map, "width", 32, where) * scale_;
   region.height = number(map, "height", 32, where) * scale_;
   region.color = color(map, "color", where);
+  region.computeLocal();
   if (field(map, "sequence")) warn(where + ": image sequences are not supported; the region shows its path");
   skin.entries.push_back({slot, key, static_cast<int>(data_.attachments.size())});
   data_.attachments.push_back(std::move(region));
