@@ -27,6 +27,9 @@ constexpr float kFringe = 0.5f;        // half the width of that ramp, pixels
 constexpr float kArcTolerance = 0.2f;  // how far a curve's chords may stray from it, pixels
 constexpr float kMiterLimit = 4;       // outline corners sharper than this are blunted
 constexpr float kLineJoinLimit = 2;    // line joins whose miter would be longer get a round join
+// At this opacity or below nothing shows (at most 3 of 255 levels): hit areas
+// that only take touches sit there, so they cost no pixels.
+constexpr float kInvisibleAlpha = 0.01f;
 constexpr uint64_t kKeepFrames = 300;  // textures not drawn for this many frames are released
 constexpr uint64_t kSweepEvery = 60;
 
@@ -324,7 +327,7 @@ struct Renderer::Impl {
   void node(const DisplayObject& o, const Affine& parent, float parentAlpha) {
     if (!o.isVisible) return;
     float alpha = parentAlpha * o.alpha;
-    if (alpha <= 0) return;
+    if (alpha <= kInvisibleAlpha) return;
     Affine m = parent * o.localTransform();
     switch (o.kind()) {
       case Kind::Group:

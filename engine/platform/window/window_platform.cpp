@@ -6,6 +6,7 @@
 
 #include "engine/graphics/letterbox.h"
 #include "engine/graphics/renderer.h"
+#include "engine/platform/window/frame_probe.h"
 
 namespace eng {
 
@@ -29,6 +30,7 @@ class WindowPlatform final : public Platform {
     start_ = SDL_GetPerformanceCounter();
   }
   ~WindowPlatform() override {
+    if (renderer_) probe_.finish(*renderer_, sdl_);
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -37,14 +39,17 @@ class WindowPlatform final : public Platform {
   bool closed() const override { return closed_; }
 
   void frame(std::vector<InputEvent>& input) override {
+    probe_.frameStart();
     pump(input);
     double now = static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
                  static_cast<double>(SDL_GetPerformanceFrequency());
     runtime().frame(now, input);
     input.clear();
+    probe_.updated();
     renderer_->background = runtime().background;
     renderer_->draw(runtime().scenes.stage());
     SDL_RenderPresent(sdl_);
+    if (probe_.on()) probe_.drawn(runtime().scenes.currentName());
     // Without vsync, keep to about 60 frames a second.
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
                        static_cast<double>(SDL_GetPerformanceFrequency()) - now;
@@ -161,6 +166,7 @@ class WindowPlatform final : public Platform {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
+  FrameProbe probe_;
   Uint64 start_ = 0;
   bool closed_ = false, mouseDown_ = false;
 };
