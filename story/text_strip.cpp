@@ -280,6 +280,7 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
 
   auto s = std::make_shared<Strip>();
   s->soundFile = soundFile;
+  audio().prefetch(soundFile);  // decoded while the strip slides in and waits, ready when the reading starts
   s->view = eng::make<eng::ScrollView>();
   auto& view = *s->view;
   view.name = "storyScrollView";

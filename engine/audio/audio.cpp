@@ -101,6 +101,10 @@ SoundHandle Audio::loadSound(const std::string& resourcePath) {
 
 SoundHandle Audio::loadStream(const std::string& resourcePath) { return loadSound(resourcePath); }
 
+void Audio::prefetch(const std::string& resourcePath) {
+  if (auto bytes = resources().read(resourcePath)) backend_->prefetch(*bytes, resourcePath);
+}
+
 SoundHandle Audio::loadSound(const std::string& name, const std::string& folder) {
   return makeSound(*backend_, name, readFile(folder + "/" + name));
 }

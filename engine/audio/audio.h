@@ -63,6 +63,10 @@ class Audio {
   // the documents folder. The trace calls it `name`.
   SoundHandle loadSound(const std::string& name, const std::string& folder);
   SoundHandle loadStream(const std::string& name, const std::string& folder) { return loadSound(name, folder); }
+  // Starts decoding a sound that will be loaded soon (a page's narration), where
+  // the back-end decodes off the frame thread. No trace, no warning: a missing
+  // file is reported when it is loaded.
+  void prefetch(const std::string& resourcePath);
   // Stops any channel playing it (completion: stopped), then releases its samples,
   // for every holder: playing it again plays silence, with a `warn`. Clears `sound`
   // first, so a completion run by the stop may dispose it again or reuse the

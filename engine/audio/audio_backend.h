@@ -27,6 +27,9 @@ class AudioBackend {
 
   // Decodes a whole sound file held in memory; nullptr when it cannot be decoded.
   virtual std::shared_ptr<BackendSound> load(const std::vector<uint8_t>& bytes, const std::string& name) = 0;
+  // A hint that the sound will be loaded soon: a backend that decodes off the
+  // frame thread may start now. Says nothing, in the trace or otherwise.
+  virtual void prefetch(const std::vector<uint8_t>& bytes, const std::string& name) {}
 
   // Starts `sound` on `channel` at `nowMs`; the channel is idle (the layer halts it first).
   // sound == nullptr is the silent stand-in of length 0: it ends at the next finished().

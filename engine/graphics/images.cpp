@@ -11,7 +11,9 @@ namespace eng {
 
 namespace {
 
-constexpr size_t kDefaultBudget = size_t{256} << 20;
+// Decoded pixels wait here only until they become textures (or, headless, for
+// shots): a few screens' worth is plenty.
+constexpr size_t kDefaultBudget = size_t{24} << 20;
 
 // Fully transparent pixels take the colour of their visible neighbours. Linear
 // filtering mixes a border pixel with its transparent neighbour; without this
@@ -76,7 +78,7 @@ Images::Images() : budget_(kDefaultBudget) {}
 PictureRef Images::get(const std::string& path) {
   int factor = screen().imageFactor();
   auto it = entries_.find(path);
-  if (it == entries_.end() || it->second.factor != factor) {
+  if (it == entries_.end() || it->second.factor != factor || it->second.dropped) {
     if (it != entries_.end()) bytes_ -= it->second.picture->bytes();
     Entry e{load(path, factor), factor, 0};
     bytes_ += e.picture->bytes();
@@ -88,8 +90,27 @@ PictureRef Images::get(const std::string& path) {
 }
 
 Point Images::naturalSize(const std::string& path) {
+  auto it = entries_.find(path);
+  if (it != entries_.end() && it->second.factor == screen().imageFactor()) {
+    it->second.lastUse = ++clock_;
+    return {it->second.picture->width, it->second.picture->height};
+  }
   PictureRef p = get(path);
   return {p->width, p->height};
+}
+
+void Images::dropPixels(const std::string& path) {
+  auto it = entries_.find(path);
+  if (it == entries_.end() || it->second.dropped || !it->second.picture->surface) return;
+  const Picture& old = *it->second.picture;
+  auto sizeOnly = std::make_shared<Picture>();
+  sizeOnly->file = old.file;
+  sizeOnly->factor = old.factor;
+  sizeOnly->width = old.width;
+  sizeOnly->height = old.height;
+  bytes_ -= old.bytes();
+  it->second.picture = std::move(sizeOnly);
+  it->second.dropped = true;
 }
 
 PictureRef Images::load(const std::string& path, int factor) {
@@ -121,7 +142,7 @@ void Images::trim(const std::string& keep) {
   while (bytes_ > budget_) {
     auto oldest = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->first == keep || !it->second.picture->surface) continue;
+      if (it->first == keep || !it->second.picture->surface) continue;  // nothing to free
       if (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
     if (oldest == entries_.end()) return;

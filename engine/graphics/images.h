@@ -1,7 +1,9 @@
 // The picture store: PNGs from the resource folder, decoded once and kept by
 // path. The "@2x"/"@4x" variant is chosen by the screen's content scale, falling
 // back to the next smaller one that exists. Works without a window: pictures
-// are plain surfaces; each renderer makes its own textures from them.
+// are plain surfaces; each renderer makes its own textures from them, and once
+// a picture is a texture its pixels are let go (dropPixels): the store keeps
+// only its size, and decodes it again should another renderer ask.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,8 @@ class Images {
   PictureRef get(const std::string& path);
   // The size `newImage` gives a picture when asked for none: pixels / variant factor.
   Point naturalSize(const std::string& path);
+  // The picture is a texture now: its pixels go once no one else holds them.
+  void dropPixels(const std::string& path);
 
   // Decoded pictures beyond this many bytes are dropped, least recently used first
   // (a renderer still drawing one keeps it alive through its PictureRef).
@@ -54,6 +58,7 @@ class Images {
     PictureRef picture;
     int factor = 0;  // the content-scale factor it was chosen for
     uint64_t lastUse = 0;
+    bool dropped = false;  // only the size is kept; get() decodes it again
   };
   PictureRef load(const std::string& path, int factor);
   void trim(const std::string& keep);

@@ -30,7 +30,10 @@ constexpr float kLineJoinLimit = 2;    // line joins whose miter would be longer
 // At this opacity or below nothing shows (at most 3 of 255 levels): hit areas
 // that only take touches sit there, so they cost no pixels.
 constexpr float kInvisibleAlpha = 0.01f;
-constexpr uint64_t kKeepFrames = 300;  // textures not drawn for this many frames are released
+// Textures of pictures no longer in the display list (hidden ones count as in it)
+// are released after this many frames: a scene's pictures go soon after the
+// scene, unless the next one shows them too.
+constexpr uint64_t kKeepFrames = 120;
 constexpr uint64_t kSweepEvery = 60;
 
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
@@ -273,8 +276,8 @@ void strokeLine(Batch& batch, const std::vector<Point>& pts, StrokeStyle st, std
 
 struct Renderer::Impl {
   struct PictureTexture {
-    PictureRef picture;
-    SDL_Texture* texture = nullptr;
+    int factor = 0;  // the content-scale factor its picture was chosen for
+    SDL_Texture* texture = nullptr;  // null: the picture is missing
     uint64_t used = 0;
   };
   struct TextTexture {
@@ -294,7 +297,7 @@ struct Renderer::Impl {
   Batch batch;
   std::optional<SDL_Rect> clip;
   uint64_t frame = 0;
-  std::unordered_map<const Picture*, PictureTexture> pictures;
+  std::unordered_map<std::string, PictureTexture> pictures;  // by resource path
   std::unordered_map<const Text*, TextTexture> texts;
   std::unordered_set<std::string> failed;
   // Scratch space reused by every shape, so drawing does not allocate once warm.
@@ -325,9 +328,8 @@ struct Renderer::Impl {
   // ---- the walk
 
   void node(const DisplayObject& o, const Affine& parent, float parentAlpha) {
-    if (!o.isVisible) return;
     float alpha = parentAlpha * o.alpha;
-    if (alpha <= kInvisibleAlpha) return;
+    if (!o.isVisible || alpha <= kInvisibleAlpha) return keep(o);
     Affine m = parent * o.localTransform();
     switch (o.kind()) {
       case Kind::Group:
@@ -366,6 +368,16 @@ struct Renderer::Impl {
     for (const ObjectPtr& c : g.children()) node(*c, m, alpha);
   }
 
+  // Not drawn this frame, but still there: its pictures keep their textures.
+  void keep(const DisplayObject& o) {
+    if (o.kind() == Kind::Image) {
+      auto it = pictures.find(static_cast<const Image&>(o).file);
+      if (it != pictures.end()) it->second.used = frame;
+    } else if (auto* g = dynamic_cast<const Group*>(&o)) {
+      for (const ObjectPtr& c : g->children()) keep(*c);
+    }
+  }
+
   // ---- one function per kind
 
   void scrollView(const ScrollView& v, const Affine& m, float alpha) {
@@ -389,12 +401,15 @@ struct Renderer::Impl {
   }
 
   void image(const Image& img, const Affine& m, float alpha) {
-    PictureRef pic = images.get(img.file);
-    if (!pic->surface) return;  // the empty stand-in of a missing picture
-    auto& entry = pictures[pic.get()];
-    if (!entry.picture) {
-      entry.picture = pic;
-      entry.texture = makeTexture(pic->surface, "image " + pic->file);
+    const int factor = screen().imageFactor();
+    auto& entry = pictures[img.file];
+    if (entry.factor != factor) {
+      if (entry.texture) SDL_DestroyTexture(entry.texture);
+      entry.factor = factor;
+      PictureRef pic = images.get(img.file);
+      // The empty stand-in of a missing picture has no pixels, and gets no texture.
+      entry.texture = pic->surface ? makeTexture(pic->surface, "image " + pic->file) : nullptr;
+      if (entry.texture) images.dropPixels(img.file);
     }
     entry.used = frame;
     if (entry.texture) quad(entry.texture, m, img.localBox(), toColor(img.tint, alpha));

@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +107,13 @@ void describeDevice(const Options& opt, const AppHooks& hooks) {
 
 int runHost(int argc, char** argv, const AppHooks& hooks) {
   catchStopSignals();
+#if defined(__GLIBC__)
+  // Pictures and decoded sounds are buffers of megabytes that come and go with
+  // the scenes. glibc raises its mmap threshold each time such a buffer is freed,
+  // after which they are carved from the heap and never handed back; a fixed
+  // threshold keeps them in mappings of their own that go back when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   Options opt;
   if (int status = parseOptions(argc, argv, hooks.appName, hooks.version, opt); status >= 0) return status;
   Script script;

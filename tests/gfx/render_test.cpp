@@ -415,4 +415,69 @@ TEST_F(Frame, ShotWritesTheFrameAsAnOpaquePng) {
   SDL_FreeSurface(argb);
 }
 
+// ---- what is not drawn, and what is kept
+
+TEST_F(Frame, HitAreasAtOnePercentAreNotDrawnButFaintShapesAre) {
+  // A white hit area at 1% over black would leave 3 levels of grey; it leaves none.
+  auto hit = rect(120, 160, 100, 100, {1, 1, 1, 1});
+  hit->alpha = 0.01f;
+  stage->insert(hit);
+  auto inGroup = make<eng::Group>();  // the opacity that counts is the one down the tree
+  inGroup->alpha = 0.5f;
+  auto child = rect(360, 160, 100, 100, {1, 1, 1, 1});
+  child->alpha = 0.02f;
+  inGroup->insert(child);
+  stage->insert(inGroup);
+  auto faint = rect(240, 60, 60, 60, {1, 1, 1, 1});
+  faint->alpha = 0.05f;
+  stage->insert(faint);
+  draw();
+  EXPECT_TRUE(near(at(120, 160), kBlack, 0));
+  EXPECT_TRUE(near(at(360, 160), kBlack, 0));
+  EXPECT_TRUE(near(at(240, 60), {13, 13, 13}, 1));
+}
+
+TEST_F(Frame, DrawnPicturesLetGoOfTheirPixelsAndAnotherRendererStillDrawsThem) {
+  writeQuadrants("img/q.png");
+  auto img = image("img/q.png", 100, 50);
+  img->x = 240, img->y = 160;
+  stage->insert(img);
+  eng::images().get("img/q.png");
+  EXPECT_EQ(eng::images().bytesHeld(), size_t{100 * 50 * 4});
+  draw();
+  EXPECT_EQ(eng::images().bytesHeld(), 0u);  // a texture now; the store keeps only its size
+  EXPECT_EQ(eng::images().naturalSize("img/q.png").x, 100);
+  EXPECT_EQ(eng::images().bytesHeld(), 0u);
+  EXPECT_TRUE(near(at(215, 148), kRed));
+  draw();  // a second renderer decodes the picture again
+  EXPECT_TRUE(near(at(215, 148), kRed));
+  EXPECT_TRUE(near(at(265, 172), kBlue));
+}
+
+TEST_F(Frame, TexturesOfPicturesLeftOutOfTheDisplayListAreReleased) {
+  // Hidden pictures keep their textures while they are there; a picture taken
+  // out of the display list gives its texture up a few seconds later.
+  writeQuadrants("img/q.png");
+  auto kept = image("img/q.png", 100, 50);
+  kept->x = 240, kept->y = 160;
+  stage->insert(kept);
+  draw();
+  for (int i = 0; i < 400; ++i) {
+    kept->isVisible = i % 100 == 0;
+    off->renderer().draw(*stage);
+  }
+  eng::images().clear();  // the store has nothing left to make a texture from
+  writeSolidPng("img/q.png", 100, 50, 0xff00ff00);
+  kept->isVisible = true;
+  off->renderer().draw(*stage);
+  EXPECT_TRUE(near(at(215, 148), kRed));  // still the texture made first
+  stage->remove(kept.get());
+  for (int i = 0; i < 400; ++i) off->renderer().draw(*stage);
+  auto again = image("img/q.png", 100, 50);
+  again->x = 240, again->y = 160;
+  stage->insert(again);
+  off->renderer().draw(*stage);
+  EXPECT_TRUE(near(at(215, 148), kGreen));  // made anew from the file as it is now
+}
+
 }  // namespace
