@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -110,6 +111,44 @@ TEST_F(Mixer, AMissingFileEndsAtTheNextUpdate) {
   EXPECT_EQ(warnings_.size(), 1u);
   audio->update(wallMs());
   EXPECT_THAT(ends, ::testing::ElementsAre(true));
+}
+
+// Long files (narrations, the theme, recordings) decode on a worker thread; a
+// sound played before that is done waits on its channel.
+TEST_F(Mixer, ALongSoundWaitingForItsDecodingCanBePausedOrStopped) {
+  writeSound("media/waits.wav", 1500, 22050);  // 66 KB: decoded off the frame thread
+  auto s = audio->loadSound("media/waits.wav");
+  audio->play(s, 1, record());
+  audio->pause(1);
+  runFor(300);
+  EXPECT_TRUE(ends.empty());
+  EXPECT_TRUE(audio->isChannelPaused(1));
+  audio->resume(1);
+  runFor(4000, [&] { return !ends.empty(); });
+  EXPECT_THAT(ends, ::testing::ElementsAre(true));
+
+  // Stopped at once, it never starts later; the channel takes the next sound as usual.
+  ends.clear();
+  audio->play(audio->loadSound("media/waits.wav"), 2, record());
+  audio->stop(2);
+  audio->play(audio->loadSound("media/short.wav"), 2, record());
+  runFor(1000, [&] { return ends.size() >= 2; });
+  EXPECT_THAT(ends, ::testing::ElementsAre(false, true));
+  runFor(300);
+  EXPECT_FALSE(audio->isChannelActive(2));
+  EXPECT_THAT(ends, ::testing::ElementsAre(false, true));
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(Mixer, ALongFileThatCannotBeDecodedWarnsAndEnds) {
+  std::ofstream(dir_ / "media/broken.ogg") << std::string(100 * 1024, 'x');
+  audio->prefetch("media/broken.ogg");  // a hint only: says nothing
+  EXPECT_TRUE(warnings_.empty());
+  audio->play(audio->loadSound("media/broken.ogg"), 2, record());
+  runFor(2000, [&] { return !ends.empty(); });
+  EXPECT_THAT(ends, ::testing::ElementsAre(true));
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("cannot decode sound: media/broken.ogg"), std::string::npos);
 }
 
 using MixerFallback = AudioFixture;
