@@ -20,7 +20,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_backend.h"
@@ -61,23 +60,41 @@ std::mutex gWorkersLock;
 std::condition_variable gWorkersIdle;
 int gWorkers = 0;
 
+struct Job {
+  std::shared_ptr<Decoding> decoding;
+  std::vector<uint8_t> bytes;
+};
+
+int decodeJob(void* data) {
+  std::unique_ptr<Job> job(static_cast<Job*>(data));
+  Mix_Chunk* chunk = decode(job->bytes);
+  {
+    std::lock_guard<std::mutex> g(job->decoding->lock);
+    job->decoding->chunk = chunk;
+    job->decoding->done = true;
+  }
+  job.reset();
+  std::lock_guard<std::mutex> g(gWorkersLock);
+  --gWorkers;
+  gWorkersIdle.notify_all();
+  return 0;
+}
+
+// An SDL thread, not a std::thread: SDL frees what it keeps per thread (the
+// error message of a file that fails) only for threads of its own.
 std::shared_ptr<Decoding> decodeInBackground(std::vector<uint8_t> bytes) {
   auto d = std::make_shared<Decoding>();
+  auto job = std::make_unique<Job>(Job{d, std::move(bytes)});
   {
     std::lock_guard<std::mutex> g(gWorkersLock);
     ++gWorkers;
   }
-  std::thread([d, bytes = std::move(bytes)] {
-    Mix_Chunk* chunk = decode(bytes);
-    {
-      std::lock_guard<std::mutex> g(d->lock);
-      d->chunk = chunk;
-      d->done = true;
-    }
-    std::lock_guard<std::mutex> g(gWorkersLock);
-    --gWorkers;
-    gWorkersIdle.notify_all();
-  }).detach();
+  if (SDL_Thread* t = SDL_CreateThread(decodeJob, "sound decoder", job.get())) {
+    job.release();
+    SDL_DetachThread(t);
+  } else {
+    decodeJob(job.release());  // no thread to be had: decode here rather than not at all
+  }
   return d;
 }
 
