@@ -9,6 +9,7 @@
 
 #include "app/app_context.h"
 #include "app/backdrop.h"
+#include "engine/audio/voice_slot.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
 #include "engine/graphics/letterbox.h"
@@ -61,10 +62,11 @@ void removeAndClear(std::shared_ptr<T>& obj) {
 }
 
 // Every sound the game plays goes to channel 2 and is held here: the question,
-// kept while it is the current one so that the painter can say it again, and the
-// one other voice that plays now (the introduction, a reply, the praise, the
-// closing words). Each is released when the next takes its place or when the game
-// is left; an end handler runs only while the game is still on.
+// kept loaded while it is the current one so that the painter can say it again
+// (released when the next question is loaded or the game is left), and, in a voice
+// slot, the one other voice that plays now (the introduction, a reply, the praise,
+// the closing words), released as it ends. An end handler runs only while the game
+// is still on.
 class Voices {
  public:
   using OnEnd = std::function<void(bool completed)>;
@@ -76,54 +78,44 @@ class Voices {
     releaseQuestion();
     question_ = eng::runtime().audio->loadSound(soundPath(kAudPath + name));
     d.paintQuestionSound = question_;
-    eng::runtime().audio->play(question_, kVoiceChannel, wrap(nullptr, std::move(onEnd)));
+    eng::runtime().audio->play(question_, kVoiceChannel, guard(std::move(onEnd)));
   }
 
   void play(const std::string& name, OnEnd onEnd) {
-    auto& audio = *eng::runtime().audio;
     stopIfPlaying();
-    releaseVoice();
-    voice_ = audio.loadSound(soundPath(kAudPath + name));
     voiceName_ = name;
-    audio.play(voice_, kVoiceChannel, wrap(voice_.get(), std::move(onEnd)));
+    voice_.play(*eng::runtime().audio, soundPath(kAudPath + name), kVoiceChannel, guard(std::move(onEnd)));
   }
 
   // Whether `name` is what channel 2 says right now.
-  bool playing(const std::string& name) const {
-    return voice_ && voiceName_ == name && eng::runtime().audio->isChannelActive(kVoiceChannel);
-  }
+  bool playing(const std::string& name) const { return voice_.holds() && voiceName_ == name; }
 
+  // Stops whatever channel 2 says, the painter's repeat of the question included.
   void stopIfPlaying() {
     auto& audio = *eng::runtime().audio;
     if (audio.isChannelActive(kVoiceChannel)) audio.stop(kVoiceChannel);
   }
 
   void releaseAll() {
-    releaseVoice();
+    voice_.release();
     releaseQuestion();
   }
 
  private:
-  eng::SoundCallback wrap(const eng::Sound* sound, OnEnd onEnd) {
-    return scene_.guard(eng::SoundCallback([this, sound, onEnd = std::move(onEnd)](const eng::SoundEnd& e) {
-      // A voice is released as it ends; the question stays for the painter.
-      if (sound && voice_.get() == sound) releaseVoice();
+  eng::SoundCallback guard(OnEnd onEnd) {
+    return scene_.guard(eng::SoundCallback([this, onEnd = std::move(onEnd)](const eng::SoundEnd& e) {
       if (active_ && onEnd) onEnd(e.completed);
     }));
   }
-  void releaseVoice() {
-    if (voice_) eng::runtime().audio->dispose(voice_);
-    voiceName_.clear();
-  }
   void releaseQuestion() {
-    auto& d = app().myData;
     if (question_) eng::runtime().audio->dispose(question_);
-    d.paintQuestionSound.reset();
+    app().myData.paintQuestionSound.reset();
   }
 
   const eng::Scene& scene_;
   const bool& active_;
-  eng::SoundHandle question_, voice_;
+  eng::SoundHandle question_;
+  eng::VoiceSlot voice_;
   std::string voiceName_;
 };
 
