@@ -185,7 +185,9 @@ TEST(InfoPanel, ATabChosenAfterScrollingAnotherShowsItsOwnTopAndTheLongestReache
     EXPECT_EQ(find(d, group)["alpha"], 1) << dump;
     EXPECT_TRUE(hasGoldBorder(find(d, tab))) << dump;
     for (auto other : {"infoGroup", "insGroupEN", "insGroupBN", "priGroup"})
-      if (std::string(other) != group) EXPECT_EQ(find(d, other)["alpha"], 0) << dump << " " << other;
+      if (std::string(other) != group) {
+        EXPECT_EQ(find(d, other)["alpha"], 0) << dump << " " << other;
+      }
   }
 }
 

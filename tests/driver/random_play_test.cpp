@@ -126,7 +126,8 @@ TEST_P(RandomPlay, NothingAChildDoesBreaksTheApp) {
     for (auto& e : r.trace()) {
       if (e["ev"] == "scene" && e["phase"] == "create") ++scenes;
       if (e["ev"] != "warn") continue;
-      EXPECT_NE(e["msg"].get<std::string>().find("is not built yet"), std::string::npos) << what << ": " << e;
+      // The only warning a run may give: the headless microphone's tone holds no words to light up.
+      EXPECT_NE(e["msg"].get<std::string>().find("no words found in"), std::string::npos) << what << ": " << e;
     }
     // The back key on the main menu ends the app: such a run has no rest to look at.
     if (!testrun::fs::exists(r.dir / "end.json")) continue;

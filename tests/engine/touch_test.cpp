@@ -331,7 +331,9 @@ TEST(ScrollViewMomentum, AFlickGlidesOnAndStopsAtTheEndOrSpringsBackFromPastIt) 
       lowest = std::min(lowest, sv->getContentPosition().y);
     }
     EXPECT_NEAR(sv->getContentPosition().y, c.restsAt, 1);
-    if (c.restsAt == -900) EXPECT_LT(lowest, -900.5f);  // it did run past the end
+    if (c.restsAt == -900) {
+      EXPECT_LT(lowest, -900.5f);  // it did run past the end
+    }
     EXPECT_GE(lowest, -900 - ScrollView::kMaxOvershoot - 0.01f);
   }
 }

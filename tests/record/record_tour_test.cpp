@@ -46,7 +46,9 @@ TEST(RecordTour, EveryPageRecordedPlayedAndTouchedEndsCleanly) {
   ASSERT_EQ(r.status, 0) << r.output;
   std::set<std::string> voiced;
   for (auto& e : r.trace()) {
-    if (!isToneNote(e)) EXPECT_NE(e["ev"], "warn") << e;
+    if (!isToneNote(e)) {
+      EXPECT_NE(e["ev"], "warn") << e;
+    }
     if (e["ev"] == "audio" && e["op"] == "play" && e["channel"] == 2) voiced.insert(e["file"].get<std::string>());
   }
   EXPECT_EQ(r.dump("back")["scene"], "recordPageFive");
@@ -107,14 +109,17 @@ TEST(RecordRandomPlay, NothingAChildDoesInTheRecordBookBreaksIt) {
     for (auto& e : r.trace()) {
       if (e["ev"] == "scene" && e["phase"] == "create" && e["name"].get<std::string>().rfind("recordPage", 0) == 0)
         ++recordPages;
-      if (e["ev"] == "warn" && !isToneNote(e))
+      if (e["ev"] == "warn" && !isToneNote(e)) {
         EXPECT_NE(e["msg"].get<std::string>().find("is not built yet"), std::string::npos) << e;
+      }
     }
     EXPECT_GT(recordPages, 3);
     EXPECT_FALSE(records(r, "start").empty());
     // Whatever was recorded is whole.
     for (auto& entry : fs::directory_iterator(r.dir / "data"))
-      if (entry.path().extension() == ".aif") EXPECT_TRUE(soundInfo(entry.path()).readable) << entry.path();
+      if (entry.path().extension() == ".aif") {
+        EXPECT_TRUE(soundInfo(entry.path()).readable) << entry.path();
+      }
   }
 }
 

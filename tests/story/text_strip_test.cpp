@@ -254,7 +254,9 @@ TEST(StripLayout, WordsOfEveryPageFollowTheLineRuleAtTheirShapedWidths) {
       EXPECT_EQ(w["name"], "word" + std::to_string(k + 1));
       EXPECT_EQ(w["text"], words[k]);
       widths.push_back(static_cast<float>(width(w)));
-      if (k > 0) EXPECT_NEAR(height(w), 38, 0.01) << words[k];
+      if (k > 0) {
+        EXPECT_NEAR(height(w), 38, 0.01) << words[k];
+      }
       EXPECT_NEAR(width(w), hbWidth(words[k]), 2) << words[k];
     }
     auto places = layoutWords(widths, 380);
