@@ -49,7 +49,8 @@ def tour(shape):
     shot("main menu")
     do(f"tap {right - 35:.1f} {top + 35:.1f}", "wait 1500")
     shot("information")
-    do("key back", "wait 1500")
+    # The dimmed cover beside the sheet closes the panel once it has faded in.
+    do(f"tap {left + 12:.1f} {bottom - 12:.1f}", "wait 1500")
     do("tap 370 190", "wait 4500")
     for page in range(1, 7):
         shot(f"page {page}")
