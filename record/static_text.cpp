@@ -66,24 +66,14 @@ bool fileExists(const std::string& name, Folder folder) {
 
 // ---- OwnVoice
 
+// The slot releases the stream before it calls back; a stop (leaving the page) is not an end.
 void OwnVoice::play(const std::string& name, std::function<void()> onCompleted) {
-  dispose();
-  playbackSoundHandle_ = audio().loadStream(name, documents());
-  std::weak_ptr<eng::Sound> mine = playbackSoundHandle_;
-  audio().play(playbackSoundHandle_, 1, [this, mine, onCompleted](const eng::SoundEnd& end) {
-    // A stop (leaving the page) is not an end: whoever stopped it releases the stream.
-    if (!end.completed) return;
-    if (auto s = mine.lock(); s && s == playbackSoundHandle_) dispose();
-    if (onCompleted) onCompleted();
+  slot_.play(audio(), audio().loadStream(name, documents()), 1, [onCompleted](const eng::SoundEnd& end) {
+    if (end.completed && onCompleted) onCompleted();
   });
 }
 
-// The holder is emptied before the release, so a completion the release causes finds nothing to release.
-void OwnVoice::dispose() {
-  eng::SoundHandle sound = std::move(playbackSoundHandle_);
-  playbackSoundHandle_.reset();
-  if (sound) audio().dispose(sound);
-}
+void OwnVoice::dispose() { slot_.release(); }
 
 // ---- building the panel
 

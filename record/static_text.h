@@ -19,6 +19,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/recorder.h"
+#include "engine/audio/voice_slot.h"
 #include "engine/display/display.h"
 #include "engine/frame/timers.h"
 #include "record/word_times.h"
@@ -43,10 +44,10 @@ class OwnVoice {
   void play(const std::string& name, std::function<void()> onCompleted);
   // Stops channel 1 and releases the stream (`disposeCurrentAudio`).
   void dispose();
-  bool held() const { return static_cast<bool>(playbackSoundHandle_); }
+  bool held() const { return slot_.holds(); }
 
  private:
-  eng::SoundHandle playbackSoundHandle_;
+  eng::VoiceSlot slot_;
 };
 
 class StaticText {
