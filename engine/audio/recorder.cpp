@@ -83,7 +83,8 @@ class DeviceMicrophone : public Microphone {
   std::string error_;
 };
 
-class VirtualMicrophone : public Microphone {
+// A made-up input that delivers as many samples as the clock says have passed.
+class ClockedMicrophone : public Microphone {
  public:
   bool open(int sampleRate, double nowMs) override {
     rate_ = sampleRate;
@@ -94,21 +95,29 @@ class VirtualMicrophone : public Microphone {
 
   void read(double nowMs, std::vector<int16_t>& out) override {
     auto due = static_cast<int64_t>(std::llround(std::max(0.0, nowMs - startMs_) * rate_ / 1000.0));
-    constexpr double kAmplitude = 0.1 * 32767;  // quiet, but plainly not silence
-    for (; made_ < due; ++made_)
-      out.push_back(static_cast<int16_t>(
-          std::lround(kAmplitude * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(made_) / rate_))));
+    for (; made_ < due; ++made_) out.push_back(sample(made_));
   }
 
   void close() override {}
 
- private:
+ protected:
+  virtual int16_t sample(int64_t n) const = 0;
   int rate_ = Recorder::kDefaultSampleRate;
+
+ private:
   double startMs_ = 0;
   int64_t made_ = 0;
 };
 
-class FileMicrophone : public Microphone {
+class VirtualMicrophone : public ClockedMicrophone {
+  int16_t sample(int64_t n) const override {
+    constexpr double kAmplitude = 0.1 * 32767;  // quiet, but plainly not silence
+    return static_cast<int16_t>(
+        std::lround(kAmplitude * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(n) / rate_)));
+  }
+};
+
+class FileMicrophone : public ClockedMicrophone {
  public:
   explicit FileMicrophone(std::string path) : path_(std::move(path)) {}
 
@@ -127,27 +136,18 @@ class FileMicrophone : public Microphone {
       double k = at - static_cast<double>(i);
       samples_.push_back(static_cast<int16_t>(std::lround(in[i] * (1 - k) + in[i + 1] * k)));
     }
-    rate_ = sampleRate;
-    startMs_ = nowMs;
-    made_ = 0;
-    return true;
+    return ClockedMicrophone::open(sampleRate, nowMs);
   }
 
-  void read(double nowMs, std::vector<int16_t>& out) override {
-    auto due = static_cast<int64_t>(std::llround(std::max(0.0, nowMs - startMs_) * rate_ / 1000.0));
-    for (; made_ < due; ++made_)
-      out.push_back(made_ < static_cast<int64_t>(samples_.size()) ? samples_[static_cast<size_t>(made_)] : 0);
-  }
-
-  void close() override {}
   std::string error() const override { return error_; }
 
  private:
+  int16_t sample(int64_t n) const override {
+    return n < static_cast<int64_t>(samples_.size()) ? samples_[static_cast<size_t>(n)] : 0;
+  }
+
   std::string path_, error_;
   std::vector<int16_t> samples_;
-  int rate_ = Recorder::kDefaultSampleRate;
-  double startMs_ = 0;
-  int64_t made_ = 0;
 };
 
 }  // namespace
