@@ -4,8 +4,6 @@
 
 namespace tarimbo {
 
-PageHost* currentPage() { return dynamic_cast<PageHost*>(app().currentScene()); }
-
 void Actor::disposeVoiceExit() {
   // Paused counts too: a voice held by the picker or a suspend goes with its page.
   auto& audio = *eng::runtime().audio;

@@ -1,13 +1,14 @@
 // The touchable skeleton actors and props that story pages place, and what a
-// page offers them. Loading an actor builds its figure into the `sceneGroup` of
-// the scene named by `currentPlayPage`; the page arms it when ready for input and,
-// when it leaves, calls disposeVoiceExit(), then removeAnim(), then drops it.
+// page offers them. Loading an actor builds its figure into the scene it is
+// loaded for; the page arms it when ready for input and, when it leaves, calls
+// disposeVoiceExit(), then removeAnim(), then drops it.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "engine/display/display.h"
+#include "engine/frame/scenes.h"
 
 namespace tarimbo {
 
@@ -26,15 +27,20 @@ class PageHost {
   virtual void queenEatingAnimation() {}
 };
 
-// The page on screen, when it is one.
-PageHost* currentPage();
-
 // The main menu as the instruction guides see it: the two instruction tabs of its
 // information panel, which the guides stand in while the panel is open.
 class InstructionHost {
  public:
   virtual ~InstructionHost() = default;
   std::weak_ptr<eng::Group> insGroupEN, insGroupBN;
+};
+
+// Where an actor is loaded: the scene its figure goes into and what that scene
+// offers it. The scene outlives its actors (it drops them as it leaves).
+struct ActorHome {
+  eng::Scene* scene = nullptr;
+  PageHost* page = nullptr;                 // a story page or the food game
+  InstructionHost* instructions = nullptr;  // the main menu, for the guides
 };
 
 class Actor {
@@ -52,7 +58,7 @@ class Actor {
 
  protected:
   std::string module_;
-  friend std::shared_ptr<Actor> loadActor(const std::string& module);
+  friend std::shared_ptr<Actor> loadActor(const std::string& module, const ActorHome& home);
 };
 
 // Page six's diners: the body eats, talks and idles; the arm holds the food.
@@ -88,12 +94,13 @@ class ShopKeeper : public virtual Actor {
 
 // Loads the actor module `module` ("king-p1", "left-fan", "queenPaints", "dumpo-p3",
 // "chairKitchen", ..., "king-p6", "king-p6-arm", "queen-p6", "queen-p6-arm",
-// "clock.clock", "star", "shopKeeper", "dumpo-instructions", "dumpo-instructionsBN"). An unknown module is a `warn` and nullptr.
-std::shared_ptr<Actor> loadActor(const std::string& module);
+// "clock.clock", "star", "shopKeeper", "dumpo-instructions", "dumpo-instructionsBN") for
+// `home`. An unknown module is a `warn` and nullptr.
+std::shared_ptr<Actor> loadActor(const std::string& module, const ActorHome& home);
 
 template <class T>
-std::shared_ptr<T> loadActorAs(const std::string& module) {
-  return std::dynamic_pointer_cast<T>(loadActor(module));
+std::shared_ptr<T> loadActorAs(const std::string& module, const ActorHome& home) {
+  return std::dynamic_pointer_cast<T>(loadActor(module, home));
 }
 
 }  // namespace tarimbo

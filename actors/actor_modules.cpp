@@ -13,7 +13,6 @@ FigureActor::~FigureActor() {
 
 void FigureActor::buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y,
                               eng::Group* into) {
-  scene_ = app().currentScene();
   if (!scene_) {
     eng::trace().warn("actor " + module_ + " has no scene to go into");
     return;
@@ -85,11 +84,11 @@ void FigureActor::playVoice(const std::string& name, std::function<void(bool)> o
                                   });
 }
 
-std::shared_ptr<Actor> loadActor(const std::string& module) {
-  std::shared_ptr<Actor> a = makeSimpleActor(module);
-  if (!a) a = makeDiner(module);
-  if (!a) a = makeProp(module);
-  if (!a) a = makeGuide(module);
+std::shared_ptr<Actor> loadActor(const std::string& module, const ActorHome& home) {
+  std::shared_ptr<Actor> a = makeSimpleActor(module, home);
+  if (!a) a = makeDiner(module, home);
+  if (!a) a = makeProp(module, home);
+  if (!a) a = makeGuide(module, home);
   if (!a) {
     eng::trace().warn("no actor module " + module);
     return nullptr;

@@ -1,4 +1,4 @@
-// What the actor modules share: a figure built into the page on screen, its
+// What the actor modules share: a figure built into the scene it is loaded for, its
 // per-frame update, its fade in and out, and the voice on channel 2 held in the
 // shared slot `channel2audio`.
 #pragma once
@@ -17,12 +17,12 @@ namespace tarimbo {
 
 class FigureActor : public virtual Actor {
  public:
+  explicit FigureActor(const ActorHome& home) : home_(home), scene_(home.scene) {}
   ~FigureActor() override;
 
  protected:
-  // Builds the figure into the `sceneGroup` of the scene named by `currentPlayPage`
-  // (or into `into`, a group of that scene's), named `global` in dumps, with its
-  // per-frame update running.
+  // Builds the figure into the view of the actor's scene (or into `into`, a group
+  // of that scene's), named `global` in dumps, with its per-frame update running.
   void buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y,
                    eng::Group* into = nullptr);
   void fadeIn(double ms);
@@ -47,6 +47,7 @@ class FigureActor : public virtual Actor {
   std::function<void()> guarded(std::function<void()> fn) const;
 
   std::shared_ptr<eng::SkeletonFigure> figure_;
+  ActorHome home_;
   eng::Scene* scene_ = nullptr;
   std::string disposalName_;
 
@@ -58,9 +59,9 @@ class FigureActor : public virtual Actor {
 // The clock's hour, minute and second hands in degrees clockwise from twelve.
 std::array<float, 3> clockHandAngles(const eng::LocalTime& t);
 
-std::shared_ptr<Actor> makeSimpleActor(const std::string& module);
-std::shared_ptr<Actor> makeDiner(const std::string& module);
-std::shared_ptr<Actor> makeProp(const std::string& module);
-std::shared_ptr<Actor> makeGuide(const std::string& module);
+std::shared_ptr<Actor> makeSimpleActor(const std::string& module, const ActorHome& home);
+std::shared_ptr<Actor> makeDiner(const std::string& module, const ActorHome& home);
+std::shared_ptr<Actor> makeProp(const std::string& module, const ActorHome& home);
+std::shared_ptr<Actor> makeGuide(const std::string& module, const ActorHome& home);
 
 }  // namespace tarimbo

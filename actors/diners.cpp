@@ -39,7 +39,7 @@ constexpr double kFadeOutMs = 50;
 
 class Body : public DinerBody, public FigureActor {
  public:
-  explicit Body(const DinerSpec& s) : s_(s) {
+  Body(const DinerSpec& s, const ActorHome& home) : FigureActor(home), s_(s) {
     buildFigure({s.bodySkeleton, s.images, kScale}, s.bodyGlobal, 240 + s.dx, 160 + s.dy);
     if (!figure_) return;
     figure_->setBonesToSetupPose();
@@ -60,7 +60,7 @@ class Body : public DinerBody, public FigureActor {
     disarm();
     if (foodInHand_) {
       foodInHand_ = false;
-      if (auto* page = currentPage()) s_.king ? page->kingEatingAnimation() : page->queenEatingAnimation();
+      if (auto* page = home_.page) s_.king ? page->kingEatingAnimation() : page->queenEatingAnimation();
       return;
     }
     playVoice(s_.voice, [this](bool completed) {
@@ -106,7 +106,7 @@ class Body : public DinerBody, public FigureActor {
 
 class Arm : public DinerArm, public FigureActor {
  public:
-  explicit Arm(const DinerSpec& s) : s_(s) {
+  Arm(const DinerSpec& s, const ActorHome& home) : FigureActor(home), s_(s) {
     buildFigure({s.armSkeleton, s.images, kScale}, s.armGlobal, 240 + s.dx, 160 + s.dy);
     if (!figure_) return;
     figure_->setBonesToSetupPose();
@@ -133,7 +133,7 @@ class Arm : public DinerArm, public FigureActor {
     armFigure([this] {
       auto& d = app().myData;
       if (d.haveSwiped || d.allStop) return;
-      if (auto* page = currentPage()) s_.king ? page->triggerKingTouch() : page->triggerQueenTouch();
+      if (auto* page = home_.page) s_.king ? page->triggerKingTouch() : page->triggerQueenTouch();
     });
   }
   const DinerSpec& s_;
@@ -141,10 +141,10 @@ class Arm : public DinerArm, public FigureActor {
 
 }  // namespace
 
-std::shared_ptr<Actor> makeDiner(const std::string& module) {
+std::shared_ptr<Actor> makeDiner(const std::string& module, const ActorHome& home) {
   for (auto& s : kDiners) {
-    if (module == s.body) return std::make_shared<Body>(s);
-    if (module == s.arm) return std::make_shared<Arm>(s);
+    if (module == s.body) return std::make_shared<Body>(s, home);
+    if (module == s.arm) return std::make_shared<Arm>(s, home);
   }
   return nullptr;
 }

@@ -33,9 +33,8 @@ constexpr double kFadeInMs = 800, kFadeOutMs = 700;
 
 class Guide : public FigureActor {
  public:
-  explicit Guide(const GuideSpec& spec) {
-    auto* host = dynamic_cast<InstructionHost*>(app().currentScene());
-    auto tab = host ? (host->*spec.tab).lock() : nullptr;
+  Guide(const GuideSpec& spec, const ActorHome& home) : FigureActor(home) {
+    auto tab = home.instructions ? (home.instructions->*spec.tab).lock() : nullptr;
     if (!tab) {
       eng::trace().warn(std::string("guide ") + spec.module + " has no instruction tab to stand in");
       return;
@@ -58,9 +57,9 @@ class Guide : public FigureActor {
 
 }  // namespace
 
-std::shared_ptr<Actor> makeGuide(const std::string& module) {
+std::shared_ptr<Actor> makeGuide(const std::string& module, const ActorHome& home) {
   for (auto& g : kGuides)
-    if (module == g.module) return std::make_shared<Guide>(g);
+    if (module == g.module) return std::make_shared<Guide>(g, home);
   return nullptr;
 }
 

@@ -29,8 +29,7 @@ const ClockPart kClockParts[] = {
 
 class Clock : public FigureActor {
  public:
-  Clock() {
-    scene_ = app().currentScene();
+  explicit Clock(const ActorHome& home) : FigureActor(home) {
     if (!scene_) return;
     group_ = eng::newGroup(&scene_->view());
     group_->name = "clock";
@@ -107,7 +106,7 @@ const struct {
 
 class Sparkle : public Star, public FigureActor {
  public:
-  Sparkle() {
+  explicit Sparkle(const ActorHome& home) : FigureActor(home) {
     buildFigure({"glitter.json", "glitter-images/", 0.2f}, "star", 0, 0);
     if (!figure_) return;
     figure_->play("glitter", true);
@@ -127,7 +126,7 @@ class Sparkle : public Star, public FigureActor {
     playVoice(sound, [this](bool completed) {
       gates::endVoiceTurn();
       if (!completed) return;
-      if (auto* page = currentPage()) page->starIsDone();
+      if (home_.page) home_.page->starIsDone();
       fade(0);
     });
   }
@@ -159,7 +158,7 @@ class Sparkle : public Star, public FigureActor {
 
 class Shopkeeper : public ShopKeeper, public FigureActor {
  public:
-  Shopkeeper() {
+  explicit Shopkeeper(const ActorHome& home) : FigureActor(home) {
     buildFigure({"shopkeeper.json", "shopkeeper-images/", 0.25f}, "shopKeeper", 240 + 100, 160 + 10);
     if (!figure_) return;
     figure_->setBonesToSetupPose();
@@ -203,10 +202,10 @@ std::array<float, 3> clockHandAngles(const eng::LocalTime& t) {
           static_cast<float>(t.second * 6)};
 }
 
-std::shared_ptr<Actor> makeProp(const std::string& module) {
-  if (module == "clock.clock") return std::make_shared<Clock>();
-  if (module == "star") return std::make_shared<Sparkle>();
-  if (module == "shopKeeper") return std::make_shared<Shopkeeper>();
+std::shared_ptr<Actor> makeProp(const std::string& module, const ActorHome& home) {
+  if (module == "clock.clock") return std::make_shared<Clock>(home);
+  if (module == "star") return std::make_shared<Sparkle>(home);
+  if (module == "shopKeeper") return std::make_shared<Shopkeeper>(home);
   return nullptr;
 }
 

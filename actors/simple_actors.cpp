@@ -65,9 +65,8 @@ eng::Point origin(const SimpleActorSpec& s, const PageHost* page) {
 
 class SimpleActor : public FigureActor {
  public:
-  explicit SimpleActor(const SimpleActorSpec& spec) : spec_(spec) {
-    auto* page = currentPage();
-    eng::Point at = origin(spec, page);
+  SimpleActor(const SimpleActorSpec& spec, const ActorHome& home) : FigureActor(home), spec_(spec) {
+    eng::Point at = origin(spec, home.page);
     buildFigure({spec.skeleton, spec.images, spec.scale}, spec.global, at.x, at.y);
     if (!figure_) return;
     figure_->setBonesToSetupPose();
@@ -91,7 +90,7 @@ class SimpleActor : public FigureActor {
     disarm();
     gates::beginVoiceTurn();
     if (spec_.callsChangeBoard)
-      if (auto* page = currentPage()) page->changeBoard();
+      if (home_.page) home_.page->changeBoard();
     figure_->play(spec_.action, true);
     playVoice(spec_.voice, [this](bool completed) {
       auto& d = app().myData;
@@ -109,9 +108,9 @@ class SimpleActor : public FigureActor {
 
 }  // namespace
 
-std::shared_ptr<Actor> makeSimpleActor(const std::string& module) {
+std::shared_ptr<Actor> makeSimpleActor(const std::string& module, const ActorHome& home) {
   for (auto& s : kSimpleActors)
-    if (module == s.module) return std::make_shared<SimpleActor>(s);
+    if (module == s.module) return std::make_shared<SimpleActor>(s, home);
   return nullptr;
 }
 

@@ -132,11 +132,11 @@ InfoPanel::InfoPanel(eng::Scene& scene, InstructionHost& host) : scene_(scene), 
   eng::Bounds lastBN = buildInstructions(*bn, true);
   d.dumpoInsPosXBN = lastBN.xMax + 10;
   d.dumpoInsPosYBN = lastBN.yMax + kBengaliStyle.guideDy;
-  dumpoIconBN_ = loadActor("dumpo-instructionsBN");
+  dumpoIconBN_ = loadActor("dumpo-instructionsBN", {&scene_, nullptr, &host_});
   eng::Bounds lastEN = buildInstructions(*en, false);
   d.dumpoInsPosX = lastEN.xMax + 10;
   d.dumpoInsPosY = lastEN.yMax + kEnglish.guideDy;
-  dumpoIcon_ = loadActor("dumpo-instructions");
+  dumpoIcon_ = loadActor("dumpo-instructions", {&scene_, nullptr, &host_});
   buildPrivacy(*privacy);
 
   for (auto& t : tabs_) t.height = extent(*t.group);

@@ -11,10 +11,10 @@ constexpr const char* kSpeaking = "speaking-food";
 
 }  // namespace
 
-DumpoFood::DumpoFood() {
+DumpoFood::DumpoFood(const ActorHome& home) : FigureActor(home) {
   module_ = "dumpo-food";
-  auto* scene = currentPage();
-  float tableX = scene ? scene->tableX : 0, tableY = scene ? scene->tableY : 0;
+  auto* page = home.page;
+  float tableX = page ? page->tableX : 0, tableY = page ? page->tableY : 0;
   buildFigure({"dumpo-food.json", "dumpo-food-images/", 0.225f}, "dumpoFoodAnim", tableX - 320, tableY + 10);
   if (!figure_) return;
   figure_->setBonesToSetupPose();
@@ -49,6 +49,6 @@ void DumpoFood::removeAnim() {
   removeFigure(50);
 }
 
-std::shared_ptr<DumpoFood> loadDumpoFood() { return std::make_shared<DumpoFood>(); }
+std::shared_ptr<DumpoFood> loadDumpoFood(const ActorHome& home) { return std::make_shared<DumpoFood>(home); }
 
 }  // namespace tarimbo

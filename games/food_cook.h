@@ -11,9 +11,9 @@ namespace tarimbo {
 
 class DumpoFood : public FigureActor {
  public:
-  // Builds the figure into the scene on screen, at (`tableX` - 320, `tableY` + 10) of
-  // that scene; it fades in, idle, and takes no touches.
-  DumpoFood();
+  // Builds the figure into `home`'s scene, at (`tableX` - 320, `tableY` + 10) of its
+  // page; it fades in, idle, and takes no touches.
+  explicit DumpoFood(const ActorHome& home);
 
   // The line just started lasts `ms`: talk until 100 ms after it, whatever line
   // came before.
@@ -29,6 +29,6 @@ class DumpoFood : public FigureActor {
 };
 
 // Loads the module `dumpo-food`.
-std::shared_ptr<DumpoFood> loadDumpoFood();
+std::shared_ptr<DumpoFood> loadDumpoFood(const ActorHome& home);
 
 }  // namespace tarimbo

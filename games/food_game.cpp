@@ -143,7 +143,7 @@ class FoodGame : public eng::Scene, public PageHost {
     rt.background = {0, 0, 0, 1};
     tableX = kTable.x;
     tableY = kTable.y;
-    dumpoFoodAnim_ = loadDumpoFood();
+    dumpoFoodAnim_ = loadDumpoFood({this, this});
   }
 
   void show(eng::ScenePhase phase) override {

@@ -133,8 +133,8 @@ class PaintGame : public eng::Scene {
 
     buildBackgrounds();
     buildBoardAndPots();
-    dumpoPaintGame = loadDumpoPaintGame();
-    dumpoPaintGameArm = loadDumpoPaintGameArm();
+    dumpoPaintGame = loadDumpoPaintGame({this});
+    dumpoPaintGameArm = loadDumpoPaintGameArm({this});
 
     voices.play("dumpoPaintIntro", [this](bool completed) { introEnded(completed); });
     delay(500, [this] {

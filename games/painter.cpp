@@ -24,7 +24,7 @@ eng::Point origin() {
 
 // ---- body
 
-PainterBody::PainterBody() {
+PainterBody::PainterBody(const ActorHome& home) : FigureActor(home) {
   module_ = "dumpoPaintGame";
   eng::Point at = origin();
   buildFigure({"dumpo-body-painting.json", kImages, kScale}, "dumpoPaintGame", at.x, at.y);
@@ -88,7 +88,7 @@ void PainterBody::sayQuestionAgain() {
 
 // ---- arm
 
-PainterArm::PainterArm() {
+PainterArm::PainterArm(const ActorHome& home) : FigureActor(home) {
   module_ = "dumpoPaintGameArm";
   app().myData.attachment = kFirstArm;
   eng::Point at = origin();
@@ -114,7 +114,7 @@ void PainterArm::stopFrameUpdate() {
 
 void PainterArm::removeAnim() { removeFigure(50); }
 
-std::shared_ptr<PainterBody> loadDumpoPaintGame() { return std::make_shared<PainterBody>(); }
-std::shared_ptr<PainterArm> loadDumpoPaintGameArm() { return std::make_shared<PainterArm>(); }
+std::shared_ptr<PainterBody> loadDumpoPaintGame(const ActorHome& home) { return std::make_shared<PainterBody>(home); }
+std::shared_ptr<PainterArm> loadDumpoPaintGameArm(const ActorHome& home) { return std::make_shared<PainterArm>(home); }
 
 }  // namespace tarimbo

@@ -12,7 +12,7 @@ namespace tarimbo {
 
 class PainterBody : public FigureActor {
  public:
-  PainterBody();
+  explicit PainterBody(const ActorHome& home);
   // Arms the touch that repeats the question; arming twice is arming once.
   void enableTouches() override;
   void disableTouches() { disarm(); }
@@ -31,7 +31,7 @@ class PainterBody : public FigureActor {
 
 class PainterArm : public FigureActor {
  public:
-  PainterArm();
+  explicit PainterArm(const ActorHome& home);
   // Plays the brush animation named by `attachment`, cross-fading from the one before.
   void changeDumpoArm();
   void backToIdleCorrect() { changeDumpoArm(); }
@@ -39,8 +39,8 @@ class PainterArm : public FigureActor {
   void stopFrameUpdate();
 };
 
-// Loading the modules builds the figures into the scene named by `currentPlayPage`.
-std::shared_ptr<PainterBody> loadDumpoPaintGame();
-std::shared_ptr<PainterArm> loadDumpoPaintGameArm();
+// Loading the modules builds the figures into `home`'s scene.
+std::shared_ptr<PainterBody> loadDumpoPaintGame(const ActorHome& home);
+std::shared_ptr<PainterArm> loadDumpoPaintGameArm(const ActorHome& home);
 
 }  // namespace tarimbo

@@ -236,7 +236,7 @@ void PageContents::buildStep(const BuildStep& step) {
   switch (step.kind) {
     case BuildStep::Kind::Actor:
       // An actor that does not exist (yet) leaves its place empty.
-      actors_.emplace_back(step.global, loadActor(step.module));
+      actors_.emplace_back(step.global, loadActor(step.module, {&scene_, &host_}));
       break;
     case BuildStep::Kind::Picture:
       placeStaticImage(scene_.view(), step.picture, host_);

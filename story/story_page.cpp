@@ -269,7 +269,8 @@ void ReadPage::show(eng::ScenePhase phase) {
 
 void ReadPage::loadText() {
   const auto& page = data().pages[static_cast<size_t>(entry_.number - 1)];
-  scroll::loadScroll(page.text, page.times, soundPath("media/page" + std::to_string(entry_.number) + "voice"));
+  scroll::loadScroll(page.text, page.times, soundPath("media/page" + std::to_string(entry_.number) + "voice"),
+                     *this);
 }
 
 void ReadPage::enableSwipe() {

@@ -26,6 +26,7 @@ struct Strip {
   std::vector<std::shared_ptr<eng::Text>> words;
   std::vector<double> tickAt;  // ms from the reading's start at which word k (index k-1) turns red; then the end
   std::string soundFile;
+  StripHost* host = nullptr;  // the page that loaded the strip; it removes the strip as it leaves
   float followedLine = kFirstLineY;
   bool movedScroll = false;
   // The reading: next word, when it started, and how long it has been held.
@@ -46,8 +47,6 @@ MyData& data() { return app().myData; }
 eng::Audio& audio() { return *eng::runtime().audio; }
 eng::Timers& timers() { return eng::runtime().timers; }
 double now() { return eng::runtime().timers.now(); }  // the app time the ticks run on
-
-StripHost* host() { return dynamic_cast<StripHost*>(app().currentScene()); }
 
 // Callbacks of a strip act only while that strip is the one on screen.
 template <class Fn>
@@ -106,13 +105,12 @@ void hideStoryText(Strip& s) {
     p.alpha = 1;
     p.time = kSlideMs;
     eng::runtime().tweens.to(s.view, std::move(p));
-    gDelayNextBtn = timers().performWithDelay(kResetMs, whileCurrent(gStrip, [](Strip&) {
+    gDelayNextBtn = timers().performWithDelay(kResetMs, whileCurrent(gStrip, [](Strip& s) {
       auto& d = data();
       gDelayNextBtn = 0;
       d.allStop = false;
       releaseChannel2Slot();
-      if (auto* h = host())
-        if (auto btn = h->nextBtn()) btn->alpha = 1;
+      if (auto btn = s.host->nextBtn()) btn->alpha = 1;
       d.haveSwiped = false;
     }));
   }));
@@ -135,7 +133,7 @@ void tick(Strip& s) {
     if (k == 1) {
       d.stopPageBtn = false;
       d.haveSwiped = false;
-      if (auto* h = host()) h->enableSwipe();
+      s.host->enableSwipe();
     }
     ++s.next;
     scheduleTick(gStrip);
@@ -145,7 +143,7 @@ void tick(Strip& s) {
   if (n == 0) {
     d.stopPageBtn = false;
     d.haveSwiped = false;
-    if (auto* h = host()) h->enableSwipe();
+    s.host->enableSwipe();
   }
   d.stopPageBtn = true;
   d.haveSwiped = true;
@@ -178,7 +176,7 @@ void tapped(const std::shared_ptr<Strip>& sp) {
   p.time = kSlideMs;
   p.onComplete = whileCurrent(sp, [](Strip&) { killStoryScrollView(); });
   eng::runtime().tweens.to(sp->view, std::move(p));
-  if (auto* h = host()) h->playAgainButton();
+  sp->host->playAgainButton();
 }
 
 // The strip takes every touch that begins on it: drags scroll the text, a tap may hide it.
@@ -270,7 +268,8 @@ std::vector<WordPlace> layoutWords(const std::vector<float>& widths, float W) {
   return out;
 }
 
-void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile) {
+void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile,
+                StripHost& host) {
   auto& d = data();
   if (d.isExiting || gStrip) return;
   init();
@@ -280,6 +279,7 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
 
   auto s = std::make_shared<Strip>();
   s->soundFile = soundFile;
+  s->host = &host;
   audio().prefetch(soundFile);  // decoded while the strip slides in and waits, ready when the reading starts
   s->view = eng::make<eng::ScrollView>();
   auto& view = *s->view;

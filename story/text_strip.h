@@ -15,7 +15,7 @@
 
 namespace tarimbo::scroll {
 
-// What the strip asks of the page named by `currentPlayPage`.
+// What the strip asks of the page that loaded it.
 class StripHost {
  public:
   virtual ~StripHost() = default;
@@ -41,8 +41,10 @@ void init();
 
 // Builds the strip for the page's text, its per-word durations (seconds) and its
 // narration file, slides it in and, 1200 ms after it rests, starts a reading.
-// Does nothing while the page is exiting or while a strip exists.
-void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile);
+// Does nothing while the page is exiting or while a strip exists. `host` is the
+// page: it must remove the strip (killStoryScrollView) before it goes.
+void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile,
+                StripHost& host);
 // A reading on the existing strip when `playFirstRun` is set; otherwise only releases `allStop`.
 void beginStoryScroll();
 // Removes the strip with its words (and every timer of it) and sets `canPlayAgain`.

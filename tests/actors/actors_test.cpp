@@ -48,6 +48,8 @@ struct ActorsTest : ::testing::Test {
     e.takeTrace();
   }
 
+  ActorHome home() { return {page, page}; }
+
   // The centre of a figure's part images on screen.
   static eng::Point centre(const std::string& global) {
     eng::Point p{-1000, -1000};
@@ -77,7 +79,7 @@ struct ActorsTest : ::testing::Test {
 }  // namespace
 
 TEST_F(ActorsTest, ArmedActorSpeaksOnChannelTwoAndReturnsToIdle) {
-  auto king = loadActor("king-p1");
+  auto king = loadActor("king-p1", home());
   ASSERT_NE(king, nullptr);
   e.run(900);  // faded in
   auto* n = node("kingp1");
@@ -137,7 +139,7 @@ TEST_F(ActorsTest, ClosedGatesSwallowTheTouch) {
   };
   for (auto& c : cases) {
     app().myData.allStop = app().myData.haveSwiped = false;
-    auto fan = loadActor("left-fan");
+    auto fan = loadActor("left-fan", home());
     ASSERT_NE(fan, nullptr);
     e.run(900);
     auto at = centre("leftFan");
@@ -154,7 +156,7 @@ TEST_F(ActorsTest, ClosedGatesSwallowTheTouch) {
 }
 
 TEST_F(ActorsTest, LeavingWhileSpeakingStopsTheVoiceAndRemovesTheFigure) {
-  auto queen = loadActor("queenPaints");
+  auto queen = loadActor("queenPaints", home());
   e.run(900);
   queen->enableTouches();
   auto at = centre("queenPaints");
@@ -176,7 +178,7 @@ TEST_F(ActorsTest, LeavingWhileSpeakingStopsTheVoiceAndRemovesTheFigure) {
 }
 
 TEST_F(ActorsTest, ShopkeeperIdlesAfterOnePointThreeSecondsButRefusesTouchesUntilHisVoiceEnds) {
-  auto sk = loadActor("shopKeeper");
+  auto sk = loadActor("shopKeeper", home());
   e.run(900);
   sk->enableTouches();
   auto at = centre("shopKeeper");
@@ -194,7 +196,7 @@ TEST_F(ActorsTest, ShopkeeperIdlesAfterOnePointThreeSecondsButRefusesTouchesUnti
 }
 
 TEST_F(ActorsTest, ClockShowsTheLocalTimeAndTicksEverySecond) {
-  auto clock = loadActor("clock.clock");
+  auto clock = loadActor("clock.clock", home());
   ASSERT_NE(clock, nullptr);
   eng::Group* g = nullptr;
   eng::forEachObject(page->view(), [&](eng::DisplayObject& o) {
@@ -226,7 +228,7 @@ TEST_F(ActorsTest, EveryModuleLoadsAndGoesAway) {
   size_t listeners = eng::runtime().frameListenerCount();
   std::vector<std::shared_ptr<Actor>> all;
   for (auto* m : modules) {
-    auto a = loadActor(m);
+    auto a = loadActor(m, home());
     EXPECT_NE(a, nullptr) << m;
     if (a) all.push_back(a);
   }
@@ -246,5 +248,5 @@ TEST_F(ActorsTest, EveryModuleLoadsAndGoesAway) {
   EXPECT_EQ(eng::runtime().frameListenerCount(), listeners);
   EXPECT_EQ(page->view().numChildren(), 0u);
   for (auto& t : e.takeTrace()) EXPECT_NE(t["ev"], "warn") << t;
-  EXPECT_EQ(loadActor("no-such-actor"), nullptr);
+  EXPECT_EQ(loadActor("no-such-actor", home()), nullptr);
 }

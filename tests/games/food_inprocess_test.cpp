@@ -48,7 +48,7 @@ struct Cook : ::testing::Test {
     page->tableY = 260;
     app().myData.currentPlayPage = "cookPage";
     timersBefore = rt.timers.count();
-    cook = loadDumpoFood();
+    cook = loadDumpoFood({page, page});
     e.run(900);
   }
 };
