@@ -35,6 +35,8 @@ PROGRAMS = {
     "figures": ["rsvg-convert", "pngquant", "optipng"],
     "thumbnails": ["pngquant", "optipng"],
 }
+# The areas that make PNGs: their transparent edges are bled once they are made.
+IMAGE_AREAS = {"pictures", "figures", "thumbnails"}
 FONTS = [("Noto Sans", "Regular"), ("Noto Sans", "Bold"),
          ("Noto Sans Bengali", "Regular"), ("Noto Sans Bengali", "Bold")]
 # Sounds are compared by what is heard: length in seconds and RMS level in dB.
@@ -50,6 +52,11 @@ def run_areas(root, areas, env=None):
         result = subprocess.run([sys.executable, str(root / "art" / area / "build.py")], cwd=root, env=env)
         if result.returncode != 0:
             sys.exit(f"art/build.py: the {area} build failed")
+        if area in IMAGE_AREAS:
+            # the app would do it at every load otherwise (art/bleed.py)
+            result = subprocess.run([sys.executable, str(root / "art" / "bleed.py"), str(root / "assets")], cwd=root)
+            if result.returncode != 0:
+                sys.exit(f"art/build.py: bleeding the edges of the {area} failed")
         print(f"== {area}: {time.monotonic() - start:.0f} s", flush=True)
 
 

@@ -24,7 +24,7 @@ std::shared_ptr<Image> newImage(const std::string& file, Group* parent) {
 std::shared_ptr<Image> newImageRect(const std::string& file, float w, float h, Group* parent) {
   auto img = make<Image>();
   img->file = file;
-  images().get(file);  // a missing picture warns when it is asked for, not when first drawn
+  images().request(file);  // a missing picture warns when it is asked for, not when first drawn
   img->width = w;
   img->height = h;
   return place(img, parent);

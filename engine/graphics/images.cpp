@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/graphics/letterbox.h"
 #include "engine/graphics/png_decode.h"
 #include "engine/services/resources.h"
@@ -14,11 +16,23 @@ namespace {
 // Decoded pixels wait here only until they become textures (or, headless, for
 // shots): a few screens' worth is plenty.
 constexpr size_t kDefaultBudget = size_t{24} << 20;
+// Workers decoding in the background: enough for a scene's pictures to arrive
+// within a few frames, few enough to leave the frame thread its core.
+constexpr unsigned kWorkers = 2;
 
-// Fully transparent pixels take the colour of their visible neighbours. Linear
-// filtering mixes a border pixel with its transparent neighbour; without this
-// the mix would pull in the neighbour's (usually black) colour and draw a dark
-// fringe around every scaled picture.
+uint32_t be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The picture's pixels, with its edges bled unless the art build has done it.
+SDL_Surface* decode(const uint8_t* bytes, size_t size, bool bled, std::string& error) {
+  SDL_Surface* s = decodePng(bytes, size, error);
+  if (s && !bled) bleedEdges(s);
+  return s;
+}
+
+}  // namespace
+
 void bleedEdges(SDL_Surface* s) {
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
   auto* base = static_cast<uint8_t*>(s->pixels);
@@ -49,14 +63,23 @@ void bleedEdges(SDL_Surface* s) {
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 }
 
-// Decodes a PNG held in memory into an ARGB8888 surface, or null with `error` set.
-SDL_Surface* decode(const std::vector<uint8_t>& bytes, std::string& error) {
-  SDL_Surface* s = decodePng(bytes.data(), bytes.size(), error);
-  if (s) bleedEdges(s);
-  return s;
+bool pngEdgesBled(const uint8_t* bytes, size_t size) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return false;
+  for (size_t pos = 8; size - pos >= 12;) {
+    const uint32_t length = be32(bytes + pos);
+    const uint8_t* type = bytes + pos + 4;
+    if (std::memcmp(type, "blEd", 4) == 0) return true;
+    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) return false;
+    if (length > size - pos - 12) return false;
+    pos += 12 + static_cast<size_t>(length);
+  }
+  return false;
 }
 
-}  // namespace
+Images::Job::~Job() {
+  if (surface) SDL_FreeSurface(surface);
+}
 
 Picture::~Picture() {
   if (surface) SDL_FreeSurface(surface);
@@ -75,19 +98,34 @@ std::string variantPath(const std::string& path, int factor) {
 
 Images::Images() : budget_(kDefaultBudget) {}
 
-PictureRef Images::get(const std::string& path) {
+Images::~Images() { setBackgroundDecoding(false); }
+
+Images::Entry& Images::entry(const std::string& path) {
   int factor = screen().imageFactor();
   auto it = entries_.find(path);
   if (it == entries_.end() || it->second.factor != factor || it->second.dropped) {
     if (it != entries_.end()) bytes_ -= it->second.picture->bytes();
-    Entry e{load(path, factor), factor, 0};
+    Entry e;
+    e.factor = factor;
+    e.picture = workers_.empty() ? load(path, factor) : startDecoding(path, factor, e.job);
     bytes_ += e.picture->bytes();
     it = entries_.insert_or_assign(path, std::move(e)).first;
     trim(path);
   }
   it->second.lastUse = ++clock_;
-  return it->second.picture;
+  return it->second;
 }
+
+PictureRef Images::get(const std::string& path) {
+  Entry& e = entry(path);
+  if (e.job) {
+    collect(e, true);
+    trim(path);
+  }
+  return e.picture;
+}
+
+void Images::request(const std::string& path) { entry(path); }
 
 Point Images::naturalSize(const std::string& path) {
   auto it = entries_.find(path);
@@ -95,13 +133,28 @@ Point Images::naturalSize(const std::string& path) {
     it->second.lastUse = ++clock_;
     return {it->second.picture->width, it->second.picture->height};
   }
-  PictureRef p = get(path);
-  return {p->width, p->height};
+  const Picture& p = *entry(path).picture;
+  return {p.width, p.height};
+}
+
+bool Images::ready(const std::string& path, uint64_t frame) {
+  Entry& e = entry(path);
+  if (e.job) {
+    collect(e, false);
+    if (e.job) return false;
+    trim(path);
+  }
+  if (workers_.empty()) return true;
+  if (frame != uploadFrame_) uploadFrame_ = frame, uploadBytes_ = 0;
+  const size_t bytes = e.picture->bytes();
+  if (uploadBytes_ > 0 && uploadBytes_ + bytes > kUploadPerFrame) return false;
+  uploadBytes_ += bytes;
+  return true;
 }
 
 void Images::dropPixels(const std::string& path) {
   auto it = entries_.find(path);
-  if (it == entries_.end() || it->second.dropped || !it->second.picture->surface) return;
+  if (it == entries_.end() || it->second.dropped || it->second.job || !it->second.picture->surface) return;
   const Picture& old = *it->second.picture;
   auto sizeOnly = std::make_shared<Picture>();
   sizeOnly->file = old.file;
@@ -122,7 +175,7 @@ PictureRef Images::load(const std::string& path, int factor) {
     auto bytes = resources().read(file);
     if (!bytes) continue;  // variants are optional
     std::string error;
-    SDL_Surface* s = decode(*bytes, error);
+    SDL_Surface* s = decode(bytes->data(), bytes->size(), pngEdgesBled(bytes->data(), bytes->size()), error);
     if (!s) {
       if (warned_.insert(file).second) trace().warn("broken image: " + file + " (" + error + ")");
       continue;
@@ -136,6 +189,110 @@ PictureRef Images::load(const std::string& path, int factor) {
   }
   if (warned_.insert(path).second) trace().warn("missing image: " + path);
   return pic;
+}
+
+// As load(), but only the file is read and checked here: its size comes from the
+// header, and its pixels from a worker.
+PictureRef Images::startDecoding(const std::string& path, int factor, std::shared_ptr<Job>& job) {
+  auto pic = std::make_shared<Picture>();
+  pic->file = path;
+  for (int f = factor; f >= 1; f /= 2) {
+    std::string file = variantPath(path, f);
+    auto bytes = resources().read(file);
+    if (!bytes) continue;
+    std::string error = checkPng(bytes->data(), bytes->size());
+    if (!error.empty()) {
+      if (warned_.insert(file).second) trace().warn("broken image: " + file + " (" + error + ")");
+      continue;
+    }
+    pic->file = file;
+    pic->factor = f;
+    pic->width = static_cast<float>(be32(bytes->data() + 16)) / static_cast<float>(f);  // the header's width
+    pic->height = static_cast<float>(be32(bytes->data() + 20)) / static_cast<float>(f);
+    job = std::make_shared<Job>();
+    job->bled = pngEdgesBled(bytes->data(), bytes->size());
+    job->bytes = std::move(*bytes);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return pic;
+  }
+  if (warned_.insert(path).second) trace().warn("missing image: " + path);
+  return pic;
+}
+
+// Takes a worker's result into the entry. When `wait`, one no worker has begun
+// is decoded here rather than waited for.
+void Images::collect(Entry& e, bool wait) {
+  std::shared_ptr<Job> job = e.job;
+  {
+    std::unique_lock lock(mutex_);
+    if (!job->done) {
+      if (!wait) return;
+      if (job->taken) {
+        finished_.wait(lock, [&] { return job->done; });
+      } else {
+        job->taken = true;
+        lock.unlock();
+        job->surface = decode(job->bytes.data(), job->bytes.size(), job->bled, job->error);
+        lock.lock();
+        job->done = true;
+      }
+    }
+  }
+  e.job.reset();
+  auto pic = std::make_shared<Picture>();
+  pic->file = e.picture->file;
+  pic->factor = e.picture->factor;
+  pic->width = e.picture->width;
+  pic->height = e.picture->height;
+  if (job->surface) {
+    pic->surface = job->surface;
+    job->surface = nullptr;
+  } else if (warned_.insert(pic->file).second) {
+    trace().warn("broken image: " + pic->file + " (" + job->error + ")");
+  }
+  e.picture = std::move(pic);
+  bytes_ += e.picture->bytes();
+}
+
+void Images::work() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, with nothing left to do
+    std::shared_ptr<Job> job = std::move(queue_.front());
+    queue_.pop_front();
+    if (job->taken) continue;  // decoded by a get() that could not wait
+    job->taken = true;
+    lock.unlock();
+    job->surface = decode(job->bytes.data(), job->bytes.size(), job->bled, job->error);
+    std::vector<uint8_t>().swap(job->bytes);
+    lock.lock();
+    job->done = true;
+    finished_.notify_all();
+  }
+}
+
+void Images::setBackgroundDecoding(bool on) {
+  if (on == backgroundDecoding()) return;
+  if (on) {
+    stopping_ = false;
+    for (unsigned i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { work(); });
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : workers_) t.join();
+  workers_.clear();
+  for (auto& [path, e] : entries_)
+    if (e.job) collect(e, true);
+  trim("");
 }
 
 void Images::trim(const std::string& keep) {

@@ -4,11 +4,21 @@
 // are plain surfaces; each renderer makes its own textures from them, and once
 // a picture is a texture its pixels are let go (dropPixels): the store keeps
 // only its size, and decodes it again should another renderer ask.
+//
+// A window decodes in the background: asking for a picture reads its file and
+// size at once (so scenes lay out as before) and leaves the pixels to worker
+// threads; the renderer draws it from the frame they are ready, a few
+// megabytes of new textures a frame. Headless runs decode where they ask, so
+// what they do stays the same from run to run.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,14 +46,36 @@ using PictureRef = std::shared_ptr<const Picture>;
 // A resource path with its variant suffix: variantPath("img/a.png", 2) == "img/a@2x.png".
 std::string variantPath(const std::string& path, int factor);
 
+// Fully transparent pixels take the average colour of their visible neighbours
+// (3 x 3). Linear filtering mixes a border pixel with its transparent neighbour;
+// without this the mix would pull in the neighbour's (usually black) colour and
+// draw a dark fringe around every scaled picture. The art build does it for the
+// app's own pictures (art/bleed.py) and marks them; others get it at load.
+void bleedEdges(SDL_Surface* s);
+// Whether the PNG carries the art build's mark: a "blEd" chunk before its image data.
+bool pngEdgesBled(const uint8_t* bytes, size_t size);
+
 class Images {
  public:
   Images();
-  // The picture for a resource path at the screen's content scale. Never null: a
-  // missing or broken file gives one `warn` per path and an empty picture.
+  ~Images();
+  Images(const Images&) = delete;
+  Images& operator=(const Images&) = delete;
+
+  // The picture for a resource path at the screen's content scale, its pixels
+  // decoded (waiting for a worker that has it in hand). Never null: a missing or
+  // broken file gives one `warn` per path and an empty picture.
   PictureRef get(const std::string& path);
+  // Makes sure the picture is read, or being decoded, without waiting for it;
+  // a missing or broken file warns here.
+  void request(const std::string& path);
   // The size `newImage` gives a picture when asked for none: pixels / variant factor.
+  // Never waits for the pixels.
   Point naturalSize(const std::string& path);
+  // Whether a renderer drawing frame `frame` may take the pixels now: decoded, and
+  // within the frame's share of new textures (the first of a frame always is).
+  // Always true when decoding where asked.
+  bool ready(const std::string& path, uint64_t frame);
   // The picture is a texture now: its pixels go once no one else holds them.
   void dropPixels(const std::string& path);
 
@@ -53,20 +85,49 @@ class Images {
   size_t bytesHeld() const { return bytes_; }
   void clear();
 
+  // Worker threads decode from now on (true), or every picture decodes where it
+  // is asked for (false, the default; turning it off waits for the work in hand).
+  void setBackgroundDecoding(bool on);
+  bool backgroundDecoding() const { return !workers_.empty(); }
+  // New textures a frame may take, in bytes of pixels.
+  static constexpr size_t kUploadPerFrame = size_t{6} << 20;
+
  private:
+  // One picture's pixels being decoded by a worker.
+  struct Job {
+    ~Job();
+    std::vector<uint8_t> bytes;
+    bool bled = false;            // the art build has bled its edges
+    SDL_Surface* surface = nullptr;  // the result, until collected
+    std::string error;
+    bool taken = false, done = false;  // under mutex_: a thread decodes it, and has
+  };
   struct Entry {
     PictureRef picture;
     int factor = 0;  // the content-scale factor it was chosen for
     uint64_t lastUse = 0;
     bool dropped = false;  // only the size is kept; get() decodes it again
+    std::shared_ptr<Job> job;  // while a worker decodes it
   };
+  Entry& entry(const std::string& path);
   PictureRef load(const std::string& path, int factor);
+  PictureRef startDecoding(const std::string& path, int factor, std::shared_ptr<Job>& job);
+  void collect(Entry& e, bool wait);
   void trim(const std::string& keep);
+  void work();
 
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> warned_;
   size_t bytes_ = 0, budget_;
   uint64_t clock_ = 0;
+  uint64_t uploadFrame_ = 0;
+  size_t uploadBytes_ = 0;
+
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  std::deque<std::shared_ptr<Job>> queue_;
+  bool stopping_ = false;
 };
 
 // The engine's one picture store.

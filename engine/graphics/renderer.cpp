@@ -404,6 +404,8 @@ struct Renderer::Impl {
     const int factor = screen().imageFactor();
     auto& entry = pictures[img.file];
     if (entry.factor != factor) {
+      // Still being decoded, or this frame has had its share of new textures: a later frame draws it.
+      if (!images.ready(img.file, frame)) return;
       if (entry.texture) SDL_DestroyTexture(entry.texture);
       entry.factor = factor;
       PictureRef pic = images.get(img.file);

@@ -209,3 +209,155 @@ TEST_F(GfxTest, PicturesDecodeToTheSamePixelsAsSdlImage) {
     SDL_FreeSurface(theirs);
   }
 }
+
+// ---- edges bled by the art build
+
+namespace {
+
+uint32_t crc(const std::string& bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+// The file with the art build's mark put right after its header.
+std::string marked(const std::string& png) {
+  auto be = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  const std::string body = std::string("blEd") + '\x01';
+  return png.substr(0, 33) + be(1) + body + be(crc(body)) + png.substr(33);
+}
+
+int pixelsThatDiffer(SDL_Surface* a, SDL_Surface* b) {
+  int n = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x)
+      n += static_cast<uint32_t*>(a->pixels)[y * (a->pitch / 4) + x] !=
+           static_cast<uint32_t*>(b->pixels)[y * (b->pitch / 4) + x];
+  return n;
+}
+
+}  // namespace
+
+TEST_F(GfxTest, AMarkedPictureIsTakenAsItIsAndAnUnmarkedOneIsBled) {
+  writePng("img/edge.png", 4, 1, [](int x, int) { return x < 2 ? 0xffff0000u : 0x00000000u; });
+  std::ifstream in(root / "img/edge.png", std::ios::binary);
+  const std::string plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  writeFile("img/marked.png", marked(plain));
+  auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
+  EXPECT_FALSE(eng::pngEdgesBled(bytes(plain), plain.size()));
+  EXPECT_TRUE(eng::pngEdgesBled(bytes(marked(plain)), plain.size() + 13));
+  // The mark only counts before the image data, and a cut file is no mark.
+  EXPECT_FALSE(eng::pngEdgesBled(bytes(plain), 40));
+  EXPECT_FALSE(eng::pngEdgesBled(bytes(marked(plain)), 36));
+
+  auto px = [](const eng::PictureRef& p) { return static_cast<const uint32_t*>(p->surface->pixels)[2]; };
+  EXPECT_EQ(px(eng::images().get("img/edge.png")), 0x00ff0000u);
+  EXPECT_EQ(px(eng::images().get("img/marked.png")), 0x00000000u);
+  EXPECT_TRUE(warnings.empty());
+}
+
+// The loader skips the work for the app's own pictures, so each must already be
+// exactly what the work would make of it.
+TEST(ShippedPictures, AreMarkedAndAlreadyBled) {
+  int files = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(std::string(TARIMBO_SOURCE_DIR) + "/assets")) {
+    if (f.path().extension() != ".png") continue;
+    SCOPED_TRACE(f.path().string());
+    ++files;
+    std::ifstream in(f.path(), std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(png.data());
+    EXPECT_TRUE(eng::pngEdgesBled(bytes, png.size())) << "run python3 art/bleed.py";
+    std::string error;
+    SDL_Surface* s = eng::decodePng(bytes, png.size(), error);
+    ASSERT_NE(s, nullptr) << error;
+    SDL_Surface* again = SDL_DuplicateSurface(s);
+    eng::bleedEdges(again);
+    EXPECT_EQ(pixelsThatDiffer(s, again), 0);
+    SDL_FreeSurface(s);
+    SDL_FreeSurface(again);
+  }
+  EXPECT_GT(files, 100);
+}
+
+// ---- background decoding (the window's way)
+
+class BackgroundDecoding : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    eng::images().setBackgroundDecoding(true);
+  }
+  void TearDown() override {
+    eng::images().setBackgroundDecoding(false);
+    GfxTest::TearDown();
+  }
+  // Frames go by until the picture may be drawn; false if it never comes.
+  bool drawnWithin(const std::string& path, uint64_t& frame, int frames = 5000) {
+    for (int i = 0; i < frames; ++i, ++frame) {
+      if (eng::images().ready(path, frame)) return true;
+      SDL_Delay(1);
+    }
+    return false;
+  }
+};
+
+TEST_F(BackgroundDecoding, SizeAtOncePixelsLaterTheSameAsDecodedWhereAsked) {
+  writePng("img/a.png", 30, 20, [](int x, int y) { return x < 10 ? 0x00000000u : 0xff000000u | (x * 8 << 8) | y; });
+  writePng("img/a@2x.png", 60, 40, [](int x, int y) { return x < 20 ? 0x00000000u : 0xff000000u | (x * 4 << 8) | y; });
+  eng::Point size = eng::images().naturalSize("img/a.png");
+  EXPECT_FLOAT_EQ(size.x, 30);
+  EXPECT_FLOAT_EQ(size.y, 20);
+  uint64_t frame = 1;
+  ASSERT_TRUE(drawnWithin("img/a.png", frame));
+  eng::PictureRef background = eng::images().get("img/a.png");
+  ASSERT_NE(background->surface, nullptr);
+  EXPECT_EQ(background->file, "img/a@2x.png");
+
+  eng::images().setBackgroundDecoding(false);
+  eng::images().clear();
+  eng::PictureRef asked = eng::images().get("img/a.png");
+  ASSERT_NE(asked->surface, nullptr);
+  EXPECT_EQ(pixelsThatDiffer(background->surface, asked->surface), 0);  // edges bled alike
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(BackgroundDecoding, GetWaitsAndTurningItOffFinishesEveryPicture) {
+  for (int i = 0; i < 6; ++i) writeSolidPng("img/p" + std::to_string(i) + ".png", 200, 200, 0xff336699);
+  for (int i = 0; i < 6; ++i) eng::images().request("img/p" + std::to_string(i) + ".png");
+  eng::PictureRef last = eng::images().get("img/p5.png");  // whether a worker has it or not
+  ASSERT_NE(last->surface, nullptr);
+  EXPECT_EQ(static_cast<const uint32_t*>(last->surface->pixels)[7], 0xff336699u);
+  eng::images().setBackgroundDecoding(false);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(eng::images().ready("img/p" + std::to_string(i) + ".png", 1));
+  EXPECT_EQ(eng::images().bytesHeld(), size_t{6} * 200 * 200 * 4);
+}
+
+TEST_F(BackgroundDecoding, MissingAndDamagedFilesWarnWhenAskedFor) {
+  writeFile("img/cut.png", readAsset("clock/center.png").substr(0, 60));
+  eng::images().request("img/none.png");
+  eng::images().request("img/cut.png");
+  EXPECT_EQ(countWarnings("missing image: img/none.png"), 1);
+  EXPECT_EQ(countWarnings("broken image: img/cut.png (the file is cut short)"), 1);
+  uint64_t frame = 1;
+  EXPECT_TRUE(drawnWithin("img/none.png", frame));  // ready at once, as the empty stand-in
+  EXPECT_EQ(eng::images().get("img/cut.png")->surface, nullptr);
+}
+
+TEST_F(BackgroundDecoding, AFrameTakesAShareOfNewTexturesAndTheNextFrameTheRest) {
+  // Each one is 4 MiB of pixels: a frame takes the first, and the second must wait.
+  writeSolidPng("img/big1.png", 1024, 1024, 0xff112233);
+  writeSolidPng("img/big2.png", 1024, 1024, 0xff445566);
+  writeSolidPng("img/small.png", 8, 8, 0xff778899);
+  for (auto* p : {"img/big1.png", "img/big2.png", "img/small.png"}) eng::images().get(p);  // decoded
+  EXPECT_TRUE(eng::images().ready("img/big1.png", 10));
+  EXPECT_FALSE(eng::images().ready("img/big2.png", 10));
+  EXPECT_TRUE(eng::images().ready("img/small.png", 10));
+  EXPECT_TRUE(eng::images().ready("img/big2.png", 11));
+}

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/graphics/renderer.h"
 #include "engine/platform/window/frame_probe.h"
@@ -26,11 +27,13 @@ class WindowPlatform final : public Platform {
       SDL_GetRendererOutputSize(sdl_, &ow, &oh);
       box_ = Letterbox::forScreen(ow, oh);
       renderer_ = std::make_unique<Renderer>(sdl_);
+      images().setBackgroundDecoding(true);  // scenes change without waiting for their pictures
     }
     start_ = SDL_GetPerformanceCounter();
   }
   ~WindowPlatform() override {
     if (renderer_) probe_.finish(*renderer_, sdl_);
+    images().setBackgroundDecoding(false);
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
@@ -57,9 +60,13 @@ class WindowPlatform final : public Platform {
   }
 
   bool shot(const std::string& path) override {
+    // A shot shows every picture: the ones on their way are decoded and uploaded for it.
+    images().setBackgroundDecoding(false);
     renderer_->background = runtime().background;
     renderer_->draw(runtime().scenes.stage());
-    return renderer_->saveFrame(path);
+    bool ok = renderer_->saveFrame(path);
+    images().setBackgroundDecoding(true);
+    return ok;
   }
 
  private:
