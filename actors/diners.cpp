@@ -70,7 +70,7 @@ class Body : public DinerBody, public FigureActor {
   }
 
   void talkAnim() override {
-    app().myData.allStop = true;
+    gates::holdInput();
     after(10, [this] {
       if (!figure_) return;
       figure_->setBonesToSetupPose();
@@ -82,7 +82,7 @@ class Body : public DinerBody, public FigureActor {
     if (!figure_) return;
     figure_->setBonesToSetupPose();
     figure_->play(s_.idle, true);
-    app().myData.allStop = false;
+    gates::releaseInput();
     arm();
   }
 
@@ -93,7 +93,7 @@ class Body : public DinerBody, public FigureActor {
     figure_->setBonesToSetupPose();
     figure_->play(s_.idle, true);
     arm();
-    app().myData.allStop = false;
+    gates::releaseInput();
   }
 
  private:

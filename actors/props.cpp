@@ -137,7 +137,7 @@ class Sparkle : public Star, public FigureActor {
 
   void hideStars() override {
     fade(0);
-    app().myData.allStop = false;
+    gates::releaseInput();
   }
 
  private:

@@ -2,6 +2,7 @@
 
 #include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "app/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
@@ -82,7 +83,7 @@ class GameMenu : public eng::Scene {
 
   void show(eng::ScenePhase phase) override {
     if (phase != eng::ScenePhase::Did) return;
-    app().myData.isExiting = false;
+    gates::sceneEntered();
     home_->touch = [this](const eng::TouchEvent& e) {
       if (e.phase == eng::Phase::Ended || e.phase == eng::Phase::Cancelled) goToHome();
       return true;
@@ -102,7 +103,7 @@ class GameMenu : public eng::Scene {
   void goToHome() {
     auto& d = app().myData;
     if (d.isExiting) return;
-    d.isExiting = true;
+    gates::lockForLeaving();
     home_->touch = nullptr;
     eng::runtime().scenes.gotoScene("mainMenu", {"none", 0});
   }
@@ -115,7 +116,7 @@ class GameMenu : public eng::Scene {
   void goBack() {
     auto& d = app().myData;
     if (d.isExiting) return;
-    d.isExiting = true;
+    gates::lockForLeaving();
     eng::runtime().scenes.gotoScene("mainMenu", {"fade", 300});
   }
 
@@ -128,7 +129,7 @@ class GameMenu : public eng::Scene {
 void registerGameMenu() {
   eng::runtime().scenes.registerScene("gameMenu", [] {
     // Loading the module: neither home nor back acts before the scene is shown.
-    app().myData.isExiting = true;
+    gates::lockForLeaving();
     return std::make_unique<GameMenu>();
   });
 }

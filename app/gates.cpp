@@ -25,6 +25,9 @@ struct State {
   bool suspended = false;
   bool pickerShown = false;
   std::vector<Held> pausedBySuspend;
+  // From the page button until the cover has faded: the gate work held meanwhile.
+  bool pickerHolds = false;
+  std::vector<std::function<void()>> heldWork;
 };
 
 State& state() {
@@ -51,8 +54,86 @@ void beginVoiceTurn() {
 }
 
 void endVoiceTurn() {
-  data().allStop = false;
+  reopen([] {
+    data().allStop = false;
+    data().aboutToPlay = false;
+  });
+}
+
+void holdInput() { data().allStop = true; }
+
+void releaseInput() {
+  reopen([] { data().allStop = false; });
+}
+
+void reopen(std::function<void()> work) {
+  if (!work) return;
+  if (state().pickerHolds) {
+    state().heldWork.push_back(std::move(work));
+    return;
+  }
+  work();
+}
+
+bool pickerHolds() { return state().pickerHolds; }
+
+// ---- coming and going
+
+void sceneEntered() { data().isExiting = false; }
+
+void pageEntered() {
+  auto& d = data();
+  d.isExiting = false;
+  d.removeTheScroll = false;
+  d.canExit = true;
+}
+
+void pageLoading() {
+  data().stopPageBtn = false;
+  data().allStop = true;
+}
+
+void lockForLeaving(Leave how) {
+  auto& d = data();
+  d.isExiting = true;
+  if (how == Leave::Swipe) d.haveSwiped = true;
+  if (how == Leave::Home) d.allStop = true;
+}
+
+// ---- the page's controls during a reading
+
+void pageControlsOpen() {
+  data().stopPageBtn = false;
+  data().haveSwiped = false;
+}
+
+void pageControlsLocked() {
+  data().stopPageBtn = true;
+  data().haveSwiped = true;
+}
+
+void holdPageButton() { data().stopPageBtn = true; }
+void freePageButton() { data().stopPageBtn = false; }
+
+void readingRequested() {
+  auto& d = data();
+  d.allStop = true;
+  d.aboutToPlay = true;
+  d.haveSwiped = true;
+}
+
+void readingRewound() {
   data().aboutToPlay = false;
+  data().stopPageBtn = false;
+}
+
+void readingReset() {
+  // Under a picker the page stays locked until the picker lets it go.
+  reopen([] {
+    auto& d = data();
+    d.allStop = false;
+    d.haveSwiped = false;
+  });
 }
 
 // ---- the picker
@@ -64,7 +145,10 @@ void openPicker() {
   d.canExit = false;
   d.haveSwiped = true;
   state().pickerShown = true;
+  state().pickerHolds = true;
 }
+
+void thumbnailsWait() { data().disablePageButtons = true; }
 
 void pickerOpen() {
   auto& d = data();
@@ -88,9 +172,16 @@ void releaseAfterPicker() {
   d.allStop = false;
   d.stopPageBtn = false;
   d.haveSwiped = false;
+  state().pickerHolds = false;
+  // Work may hold more work only while the picker holds, which it no longer does.
+  auto work = std::move(state().heldWork);
+  state().heldWork.clear();
+  for (auto& w : work) w();
 }
 
 void pickerDismissed() {
+  state().pickerHolds = false;
+  state().heldWork.clear();
   state().pickerShown = false;
   state().pausedBySuspend.clear();
   data().removeTheScroll = false;

@@ -4,6 +4,8 @@
 // overlays change them together.
 #pragma once
 
+#include <functional>
+
 namespace tarimbo::gates {
 
 // A voice sounds on channel 1 (narration, playback, title) or channel 2 (a character).
@@ -15,12 +17,57 @@ bool voiceTurnOpen();
 // or by a suspend) is released first, so its end cannot open the gates again;
 // then input is locked until the turn ends.
 void beginVoiceTurn();
-// The voice turn is over: input is free again.
+// The voice turn is over: input is free again (see reopen()).
 void endVoiceTurn();
+// Input waits (`allStop`) for a voice, a recording, an overlay or a step in progress.
+void holdInput();
+// Input is free again after a voice, a recording or a step that held it (`allStop`),
+// through reopen().
+void releaseInput();
+
+// Work that opens the gates again (a reading's reset, the show-text button's
+// release, the end of a voice turn) runs now or, while a picker holds the page
+// (from the page button until its cover has faded), in the order it came, when
+// the picker lets the page go; so nothing under an opening or open picker
+// answers a touch, and nothing of the work is lost. A page that leaves with its
+// picker on screen drops what was held.
+void reopen(std::function<void()> work);
+// Whether a picker holds the page now (reopen() would hold the work).
+bool pickerHolds();
+
+// ---- coming and going
+// A scene is on screen and not leaving (`isExiting` false).
+void sceneEntered();
+// A story or record page is created: not leaving, no picker, the home button may act.
+void pageEntered();
+// A page is loaded: its page button is free, everything else waits for its reading.
+void pageLoading();
+// How a scene is left: a swipe also closes the swipe gate, the home button input.
+enum class Leave { Swipe, Home, Other };
+// The scene begins to leave: from now on its late callbacks (timers, tweens,
+// sound ends) do nothing (`isExiting`).
+void lockForLeaving(Leave how = Leave::Other);
+
+// ---- the page's controls during a reading
+// Word 1 of a reading is red: swipes and the page button answer.
+void pageControlsOpen();
+// The reading is over: swipes and the page button wait for its reset.
+void pageControlsLocked();
+// The page button waits (the strip is moving) or answers again.
+void holdPageButton();
+void freePageButton();
+// The play button started a reading: input and swipes wait for it.
+void readingRequested();
+// The words have scrolled back after a reading: the page button answers again.
+void readingRewound();
+// The reading's reset is over: input and swipes are free (see reopen()).
+void readingReset();
 
 // ---- the page picker
 // The page button was accepted: the page's controls lock and the picker opens.
 void openPicker();
+// The thumbnails do not act (the picker slides, or is closing).
+void thumbnailsWait();
 // The picker is fully open (`removeTheScroll`): its cover and thumbnails answer.
 void pickerOpen();
 // The cover or the current page's thumbnail was touched: the picker slides away.
@@ -28,7 +75,8 @@ void closePicker();
 // The picker has gone: what a suspend paused while it was on screen plays on
 // (the page resumes what the picker paused, at the same moment).
 void pickerGone();
-// The cover has faded: the page's controls answer again.
+// The cover has faded: the page's controls answer again, and the work held since
+// the page button runs.
 void releaseAfterPicker();
 // The page leaves with its picker on screen: nothing held for it comes back.
 void pickerDismissed();

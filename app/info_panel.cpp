@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/display/objects.h"
 #include "engine/display/touch.h"
 #include "engine/graphics/letterbox.h"
@@ -84,7 +85,7 @@ eng::TouchHandler InfoPanel::guarded(eng::TouchHandler fn) const {
 InfoPanel::InfoPanel(eng::Scene& scene, InstructionHost& host) : scene_(scene), host_(host) {
   auto& d = app().myData;
   const auto& scr = eng::screen();
-  d.allStop = true;  // the main menu's buttons stop acting at once
+  gates::holdInput();  // the main menu's buttons stop acting at once
 
   auto en = eng::newGroup(), bn = eng::newGroup();
   en->name = "insGroupEN";
@@ -152,7 +153,7 @@ InfoPanel::InfoPanel(eng::Scene& scene, InstructionHost& host) : scene_(scene), 
   }
   for (auto& t : fadingTexts_) scene_.tweenTo(t, eng::alphaTo(1, kTextFadeMs));
   scene_.tweenTo(cover_, eng::alphaTo(kCoverAlpha, kFadeMs, guarded([this] {
-                   app().myData.allStop = true;
+                   gates::holdInput();
                    closable_ = true;
                  })));
 }
@@ -330,7 +331,7 @@ void InfoPanel::closed() {
   host_.insGroupEN.reset();
   host_.insGroupBN.reset();
   root_->removeSelf();
-  app().myData.allStop = false;
+  gates::releaseInput();
 }
 
 }  // namespace tarimbo

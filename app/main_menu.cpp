@@ -3,6 +3,7 @@
 #include "engine/audio/voice_slot.h"
 #include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "app/backdrop.h"
 #include "app/info_panel.h"
 #include "engine/graphics/letterbox.h"
@@ -51,8 +52,8 @@ class MainMenu : public eng::Scene, public InstructionHost {
     d.pageTracker = 1;
     rt.audio->setMixMode("playback");
     d.currentPlayPage = "mainMenu";
-    d.isExiting = false;
-    d.allStop = false;
+    gates::sceneEntered();
+    gates::releaseInput();
     rt.background = {0, 0, 0, 1};
     d.audioFileType = platformAudioType();
 

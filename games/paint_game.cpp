@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "app/backdrop.h"
 #include "engine/audio/voice_slot.h"
 #include "engine/display/objects.h"
@@ -129,7 +130,7 @@ class PaintGame : public eng::Scene {
     reportScreen("entered painting game");
     rt.audio->setMixMode("playback");
     rt.background = {0, 0, 0, 1};
-    d.allStop = false;
+    gates::releaseInput();
 
     buildBackgrounds();
     buildBoardAndPots();
@@ -449,7 +450,7 @@ class PaintGame : public eng::Scene {
     auto& audio = *eng::runtime().audio;
     if (!eng::touchEnded(e) || step != Step::Asking) return true;
     if (audio.isChannelActive(1) || audio.isChannelActive(kVoiceChannel)) return true;
-    app().myData.allStop = true;
+    gates::holdInput();
     removeAndClear(handIcon);
     playTutorial();
     return true;
@@ -463,7 +464,7 @@ class PaintGame : public eng::Scene {
     detachBrushes();
     removeAndClear(hand);
     removeAndClear(handIcon);
-    app().myData.allStop = true;
+    gates::holdInput();
     hand = makeHand("hand");
     auto brush = brushArray[chosenBrush];
     eng::TweenParams p;
@@ -526,7 +527,6 @@ class PaintGame : public eng::Scene {
   }
 
   void afterCorrect(bool completed) {
-    auto& d = app().myData;
     if (!completed || stopped()) return;
     dumpoPaintGame->backToIdleCorrect();
     if (hand) {
@@ -538,7 +538,7 @@ class PaintGame : public eng::Scene {
       p.time = 1000;
       tweenTo(hand, p);
     }
-    d.allStop = false;
+    gates::releaseInput();
     removeAndClear(spot1Group);
     for (auto& s : sensors) removeAndClear(s);
     shapeSensor.reset();
@@ -603,10 +603,9 @@ class PaintGame : public eng::Scene {
   // ---- leaving
 
   void gotoHome() {
-    auto& d = app().myData;
     homeBtn->isVisible = false;
     homeBtn->touch = nullptr;
-    d.isExiting = true;
+    gates::lockForLeaving();
     sceneActive = false;
     dumpoPaintGame->stopFrameUpdate();
     dumpoPaintGameArm->stopFrameUpdate();
@@ -615,10 +614,9 @@ class PaintGame : public eng::Scene {
 
   void leave() {
     auto& rt = eng::runtime();
-    auto& d = app().myData;
     // First, so that the sounds stopped below start no further step.
     sceneActive = false;
-    d.isExiting = true;
+    gates::lockForLeaving();
     voices.stopIfPlaying();
     rt.tweens.cancelAll();
     for (auto& z : zones) removeAndClear(z);
@@ -635,7 +633,7 @@ class PaintGame : public eng::Scene {
     dumpoPaintGame.reset();
     dumpoPaintGameArm.reset();
     voices.releaseAll();
-    d.allStop = false;
+    gates::releaseInput();
     rt.scenes.removeScene(this);
   }
 
@@ -678,7 +676,7 @@ void registerPaintGame() {
     // Loading the module.
     auto& d = app().myData;
     d.currentPlayPage = "shapePaintGame";
-    d.isExiting = false;
+    gates::sceneEntered();
     return std::make_unique<PaintGame>();
   });
 }

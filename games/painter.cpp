@@ -1,6 +1,7 @@
 #include "games/painter.h"
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/graphics/letterbox.h"
 
 namespace tarimbo {
@@ -65,7 +66,7 @@ void PainterBody::sayQuestionAgain() {
   if (d.isExiting || d.allStop || audio.isChannelPlaying(1) || audio.isChannelPlaying(2)) return;
   if (!d.paintQuestionSound || !figure_) return;
   disarm();
-  d.allStop = true;
+  gates::holdInput();
   figure_->play(kSpeaking, true);
   audio.setMixMode("playback");
   std::weak_ptr<bool> alive = placed_;
@@ -74,8 +75,7 @@ void PainterBody::sayQuestionAgain() {
     auto& audio = *eng::runtime().audio;
     // The question belongs to the game, which releases it; the slot holds nothing of ours.
     d.channel2audio.release();
-    d.allStop = false;
-    d.aboutToPlay = false;
+    gates::endVoiceTurn();
     auto a = alive.lock();
     if (!a || !*a || !figure_) return;
     if (e.completed && !audio.isChannelActive(2)) {

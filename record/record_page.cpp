@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/frame/runtime.h"
 #include "record/record_contents.h"
 
@@ -39,20 +40,18 @@ void RecordPage::show(eng::ScenePhase phase) {
 }
 
 void RecordPage::enableSwipe() {
-  auto& d = data();
   if (firstShow_) {
     firstShow_ = false;
     enableFirstTime();
-    d.allStop = false;
+    gates::releaseInput();
   }
-  d.stopPageBtn = false;
+  gates::freePageButton();
   attachControls();
 }
 
 void RecordPage::hide(eng::ScenePhase phase) {
   if (phase != eng::ScenePhase::Will) return;
-  auto& d = data();
-  d.isExiting = true;
+  gates::lockForLeaving();
   if (entry_.number == 1) uninstallKeyHandler();
   // A picker left open (the back key) goes with its page.
   picker_.dismiss();

@@ -1,6 +1,7 @@
 #include "record/register_record.h"
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/frame/runtime.h"
 #include "record/record_page.h"
 
@@ -11,9 +12,7 @@ void registerRecordPages() {
     const PageEntry& entry = recordPage(n);
     eng::runtime().scenes.registerScene(entry.scene, [&entry] {
       // Loading the page: the page button is free, everything else waits for the first show.
-      auto& d = app().myData;
-      d.stopPageBtn = false;
-      d.allStop = true;
+      gates::pageLoading();
       return std::make_unique<RecordPage>(entry, pageScrollRecord());
     });
   }

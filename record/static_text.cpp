@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/audio/sound_file.h"
 #include "engine/display/objects.h"
 #include "engine/driver/trace.h"
@@ -268,7 +269,7 @@ void StaticText::startRecording() {
   });
 
   auto& d = data();
-  d.allStop = true;
+  gates::holdInput();
   isRecording_ = true;
   d.recordingVoice = true;
   speechTimer_ = eng::runtime().timers.performWithDelay(kRecordLimitMs, guard([this] {
@@ -310,7 +311,7 @@ void StaticText::finishRecording() {
   workOutWordTimes();
   auto& d = data();
   d.recordingVoice = false;
-  d.allStop = false;
+  gates::releaseInput();
 }
 
 void StaticText::stopRecorderListener() {
@@ -329,8 +330,7 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
   // While recording the play button is away; while the controls move it waits for them.
   if (isRecording_ || swapping_ || hinting_) return true;
   if (audio().isChannelPlaying(2)) return true;
-  auto& d = data();
-  d.allStop = true;
+  gates::holdInput();
   playBtn_->alpha = 0.5f;
   if (isPlayingOwnVoice_) return true;
   bool playable = fileExists(recordFileName_, Folder::Documents);
@@ -346,7 +346,7 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
   audio().setMixMode("playback");
   ownVoice_.play(recordFileName_, guard([this] {
     endHighlight();
-    data().allStop = false;
+    gates::releaseInput();
     isPlayingOwnVoice_ = false;
     playBtn_->alpha = 1;
   }));
@@ -423,7 +423,7 @@ void StaticText::buttonShrink(const std::shared_ptr<eng::Image>& image) {
   shrink.time = kHintMs;
   shrink.onComplete = guard([this] {
     hinting_ = false;
-    data().allStop = false;
+    gates::releaseInput();
   });
   tweenTo(image, std::move(shrink));
 }

@@ -217,7 +217,7 @@ void drawFirstSpeaker() {
 void enableAnimTouches() {
   auto& d = data();
   if (d.isExiting) return;
-  d.allStop = false;
+  gates::releaseInput();
   d.channel2audio.release();
 }
 
@@ -423,7 +423,7 @@ bool PageContents::dinnerSpotTouch(const eng::TouchEvent& e) {
     if (auto* s = actorAs<Star>("star"))
       s->hideStars();
     else
-      data().allStop = false;
+      gates::releaseInput();
   });
   return true;
 }
@@ -440,7 +440,7 @@ void PageContents::eat(const std::string& bodyName, const std::string& armName, 
       b->stopEatingAnimation();
       a->stopEatingAnimation();
     }
-    data().allStop = false;
+    gates::releaseInput();
   });
 }
 

@@ -132,12 +132,12 @@ void PagePicker::thumbnailEvent(const eng::TouchEvent& e, const std::string& sce
   if (e.phase != eng::Phase::Ended || d.disablePageButtons) return;
   if (!thumb.contentBounds().contains(e.x, e.y)) return;
   if (d.currentPlayPage && scene == *d.currentPlayPage) {
-    d.disablePageButtons = true;
+    gates::thumbnailsWait();
     if (auto* host = openedBy()) host->playTapListener();
     return;
   }
   removeStrip();
-  if (config_.guardsExit) d.isExiting = true;
+  if (config_.guardsExit) gates::lockForLeaving();
   if (cover_) cover_->removeSelf();
   cover_.reset();
   eng::runtime().scenes.gotoScene(scene, {"fade", kChoiceFadeMs});
@@ -145,7 +145,7 @@ void PagePicker::thumbnailEvent(const eng::TouchEvent& e, const std::string& sce
 
 void PagePicker::slideIn() {
   if (!strip_ || !page_ || !pageAlive_.lock()) return;
-  data().disablePageButtons = true;
+  gates::thumbnailsWait();
   eng::TweenParams p;
   p.alpha = 1;
   p.y = eng::screen().bottom() - kStripHeight;
@@ -168,7 +168,7 @@ void PagePicker::scrollShowing() {
 }
 
 void PagePicker::coveringRectangleLeave() {
-  data().disablePageButtons = true;
+  gates::thumbnailsWait();
   if (cover_) cover_->touch = nullptr;
   app().coveringRectangleLeave = nullptr;
   if (auto* host = openedBy()) host->playTapListener();

@@ -1,6 +1,7 @@
 #include "story/register_story.h"
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/frame/runtime.h"
 #include "story/story_page.h"
 #include "story/text_strip.h"
@@ -13,9 +14,7 @@ void registerStoryPages() {
     const PageEntry& entry = readPage(n);
     eng::runtime().scenes.registerScene(entry.scene, [&entry] {
       // Loading the page: the page button is free, everything else waits for the reading.
-      auto& d = app().myData;
-      d.stopPageBtn = false;
-      d.allStop = true;
+      gates::pageLoading();
       return std::make_unique<ReadPage>(entry, pageScrollPlay());
     });
   }

@@ -34,15 +34,13 @@ StoryPage::StoryPage(const PageEntry& entry, PagePicker& picker)
 
 void StoryPage::beginCreate(bool readMode) {
   auto& d = data();
-  d.isExiting = false;
+  gates::pageEntered();
   if (readMode) d.playFirstRun = true;
-  d.removeTheScroll = false;
   if (entry_.number == 1) audio().stop(5);  // the main menu's theme
   uninstallKeyHandler();
   reportScreen(entry_.screenName);
   if (readMode) audio().setMixMode("playback");
   if (entry_.contents.drawsFirstSpeaker) drawFirstSpeaker();
-  d.canExit = true;
   d.currentPlayPage = entry_.scene;
   // Placement references, read by the actors as they are loaded.
   const auto& scr = eng::screen();
@@ -84,7 +82,7 @@ void StoryPage::enableFirstTime() {
   swipeArea_->fill = {0.2f, 0.2f, 0.2f, 1};
   swipeArea_->alpha = 0.01f;
   swipeArea_->touch = [this](const eng::TouchEvent& e) { return swipeTouch(e); };
-  data().haveSwiped = false;
+  gates::pageControlsOpen();
   contents_.enableFirstTime();
 }
 
@@ -122,10 +120,10 @@ void StoryPage::checkSwipe() {
   turnTo(swipeStart_.x > swipeEnd_.x ? entry_.next : entry_.previous);
 }
 
-void StoryPage::turnTo(const std::string& target) {
-  auto& d = data();
-  d.haveSwiped = true;
-  d.isExiting = true;
+void StoryPage::turnTo(const std::string& target) { leaveBy(gates::Leave::Swipe, target); }
+
+void StoryPage::leaveBy(gates::Leave how, const std::string& target) {
+  gates::lockForLeaving(how);
   holdForLeave();
   leavePage(target);
 }
@@ -156,24 +154,19 @@ void StoryPage::leavePage(const std::string& target) {
 bool StoryPage::goToHome(const eng::TouchEvent& e) {
   auto& d = data();
   if (!touchEnded(e) || !d.canExit || d.haveSwiped) return true;
-  d.allStop = true;
   homeBtn_->touch = nullptr;  // it cannot act twice
-  d.isExiting = true;
-  holdForLeave();
-  leavePage("mainMenu");
+  leaveBy(gates::Leave::Home, "mainMenu");
   return true;
 }
 
 void StoryPage::backAction() {
   auto& d = data();
   uninstallKeyHandler();
-  d.isExiting = true;
-  holdForLeave();
   pushOnLeave_ = false;
   int at = d.pageTracker.value_or(1) - 1;
   d.pageTracker = at;
   auto it = d.previousPage.find(at);
-  leavePage(it != d.previousPage.end() ? it->second : std::string("mainMenu"));
+  leaveBy(gates::Leave::Other, it != d.previousPage.end() ? it->second : std::string("mainMenu"));
 }
 
 bool StoryPage::pageEvent(const eng::TouchEvent& e) {
@@ -311,10 +304,8 @@ bool ReadPage::playAudio(const eng::TouchEvent& e) {
   auto strip = scroll::storyScrollView();
   bool rests = strip && d.storyScrollCenter && std::fabs(strip->y - *d.storyScrollCenter) < 0.01f;
   if (!rests && (strip || !d.canPlayAgain)) return true;
-  d.allStop = true;
+  gates::readingRequested();
   nextBtn_->alpha = 0.5f;
-  d.aboutToPlay = true;
-  d.haveSwiped = true;
   d.playFirstRun = true;
   if (rests) {
     scroll::beginStoryScroll();
@@ -329,7 +320,7 @@ bool ReadPage::playAudio(const eng::TouchEvent& e) {
 bool ReadPage::playAgain(const eng::TouchEvent& e) {
   auto& d = data();
   if (!touchEnded(e) || d.isExiting || d.allStop) return true;
-  d.allStop = true;
+  gates::holdInput();
   sendShowTextAway();
   d.playFirstRun = false;
   loadText();
@@ -347,7 +338,7 @@ void ReadPage::playAgainButton() {
   eng::TweenParams p = eng::alphaTo(1, kShowTextArriveMs, [this] {
     if (data().isExiting) return;
     delay(kShowTextReleaseMs, [] {
-      if (!data().isExiting) data().allStop = false;
+      if (!data().isExiting) gates::releaseInput();
     });
   });
   p.x = kCx;
@@ -358,7 +349,7 @@ void ReadPage::playAgainButton() {
 void ReadPage::hide(eng::ScenePhase phase) {
   if (phase != eng::ScenePhase::Will) return;
   auto& d = data();
-  d.isExiting = true;
+  gates::lockForLeaving();
   // A picker left open (the back key) goes with its page.
   picker_.dismiss();
   killClock();

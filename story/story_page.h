@@ -11,6 +11,7 @@
 #include <string>
 
 #include "actors/actor.h"
+#include "app/gates.h"
 #include "engine/display/display.h"
 #include "engine/frame/runtime.h"
 #include "engine/frame/scenes.h"
@@ -62,6 +63,8 @@ class StoryPage : public eng::Scene, public PageHost, public PickerHost {
   void fadeInStaticImages();
 
   void leavePage(const std::string& target);
+  // Leaving by a swipe, home or the back key: the gates lock, the reading holds, the scene changes.
+  void leaveBy(gates::Leave how, const std::string& target);
   void killClock() { contents_.killClock(); }
   void releaseActors();
   void pushHistory();

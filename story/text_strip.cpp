@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/audio/voice_slot.h"
@@ -93,25 +94,21 @@ void hideStoryText(Strip& s) {
   if (gWordTimer) timers().cancel(gWordTimer);
   gWordTimer = 0;
   d.storyIsPlaying = false;
-  d.stopPageBtn = true;
+  gates::holdPageButton();
   for (auto& w : s.words) w->fill = kBlack;
   eng::trace().event("highlight", {{"index", 0}, {"color", "black"}});
   // The narration plays on to its end; only the text is reset.
   scrollContent(s, restingContentY(s), kScrollBackMs, whileCurrent(gStrip, [](Strip& s) {
-    auto& d = data();
-    d.aboutToPlay = false;
-    d.stopPageBtn = false;
+    gates::readingRewound();
     eng::TweenParams p;
     p.alpha = 1;
     p.time = kSlideMs;
     eng::runtime().tweens.to(s.view, std::move(p));
     gDelayNextBtn = timers().performWithDelay(kResetMs, whileCurrent(gStrip, [](Strip& s) {
-      auto& d = data();
       gDelayNextBtn = 0;
-      d.allStop = false;
       releaseChannel2Slot();
       if (auto btn = s.host->nextBtn()) btn->alpha = 1;
-      d.haveSwiped = false;
+      gates::readingReset();
     }));
   }));
 }
@@ -131,8 +128,7 @@ void tick(Strip& s) {
       scrollContent(s, -word->y + kLineTopMargin, kFollowLineMs);
     }
     if (k == 1) {
-      d.stopPageBtn = false;
-      d.haveSwiped = false;
+      gates::pageControlsOpen();
       s.host->enableSwipe();
     }
     ++s.next;
@@ -141,12 +137,10 @@ void tick(Strip& s) {
   }
   // A text without words still makes the page live before its reading ends.
   if (n == 0) {
-    d.stopPageBtn = false;
-    d.haveSwiped = false;
+    gates::pageControlsOpen();
     s.host->enableSwipe();
   }
-  d.stopPageBtn = true;
-  d.haveSwiped = true;
+  gates::pageControlsLocked();
   hideStoryText(s);
 }
 
@@ -168,7 +162,7 @@ void narrationEnd(const eng::SoundEnd&) {
 void tapped(const std::shared_ptr<Strip>& sp) {
   auto& d = data();
   if (d.aboutToPlay || d.allStop || audio().isChannelPlaying(kNarrationChannel)) return;
-  d.allStop = true;
+  gates::holdInput();
   d.canPlayAgain = true;
   eng::TweenParams p;
   p.alpha = 0;
@@ -326,13 +320,13 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
   eng::runtime().scenes.stage().insert(s->view);
   scrollContent(*s, restingContentY(*s), kSettleMs);
 
-  d.stopPageBtn = true;
+  gates::holdPageButton();
   eng::TweenParams p;
   p.alpha = 1;
   p.y = *d.storyScrollCenter;
   p.time = kSlideMs;
   p.onComplete = whileCurrent(s, [](Strip& s) {
-    data().stopPageBtn = false;
+    gates::freePageButton();
     s.startTimer = timers().performWithDelay(kStartDelayMs, whileCurrent(gStrip, [](Strip& s) {
       s.startTimer = 0;
       beginStoryScroll();
@@ -345,7 +339,7 @@ void beginStoryScroll() {
   auto& d = data();
   if (d.isExiting) return;
   if (!d.playFirstRun) {
-    d.allStop = false;
+    gates::releaseInput();
     return;
   }
   if (!gStrip) return;
