@@ -6,7 +6,9 @@
 
 #include "actors/actor.h"
 #include "app/app_context.h"
+#include "app/gates.h"
 #include "app/backdrop.h"
+#include "engine/audio/voice_slot.h"
 #include "engine/display/objects.h"
 #include "engine/display/touch.h"
 #include "engine/frame/runtime.h"
@@ -82,39 +84,22 @@ eng::TweenParams moveTo(float x, float y, double ms, double delayMs = 0, std::fu
   return p;
 }
 
-// The spoken line on channel 11: loaded when it starts, released when it ends or
-// is cut. The slot empties itself before it disposes, so the end handler that a
-// stop runs cannot release the same sound twice.
+// The spoken line on channel 11, held in a voice slot: loaded when it starts,
+// released when it ends or is cut. A new line releases the old one first.
 class Line {
  public:
-  explicit Line(const eng::Scene& scene) : scene_(scene) {}
   // Cuts the line that plays, starts `name` and returns its length in ms.
   double say(const std::string& name) {
     auto& audio = *eng::runtime().audio;
-    cut();
-    sound_ = audio.loadSound(kAudPath + name + tracing::getPlatform());
-    double ms = audio.getDuration(sound_);
-    const eng::Sound* mine = sound_.get();
-    audio.play(sound_, kLineChannel, scene_.guard(eng::SoundCallback([this, mine](const eng::SoundEnd&) {
-      if (sound_.get() == mine) release();
-    })));
-    return ms;
+    slot_.play(audio, kAudPath + name + tracing::getPlatform(), kLineChannel);
+    return slot_.holds() ? audio.getDuration(slot_.sound()) : 0;
   }
   bool busy() const { return eng::runtime().audio->isChannelActive(kLineChannel); }
-  // Stops the line when one plays (its end handler releases it), and lets go of it.
-  void cut() {
-    if (busy()) eng::runtime().audio->stop(kLineChannel);
-    release();
-  }
+  // Stops the line when one plays, and lets go of it.
+  void cut() { slot_.release(); }
 
  private:
-  void release() {
-    eng::SoundHandle s = std::move(sound_);
-    sound_.reset();
-    if (s) eng::runtime().audio->dispose(s);
-  }
-  const eng::Scene& scene_;
-  eng::SoundHandle sound_;
+  eng::VoiceSlot slot_;
 };
 
 struct Food {
@@ -148,7 +133,7 @@ class FoodGame : public eng::Scene, public PageHost {
 
   void show(eng::ScenePhase phase) override {
     if (phase != eng::ScenePhase::Will) return;
-    app().myData.isExiting = false;
+    gates::sceneEntered();
     auto& s = foodGameSettings();
     int n = std::clamp(s.stageNumber.value_or(1), 1, 3);
     wantedShape_ = s.stage[n - 1];
@@ -427,7 +412,7 @@ class FoodGame : public eng::Scene, public PageHost {
   void goHome(eng::DisplayObject* icon) {
     auto& d = app().myData;
     if (d.isExiting || !sceneActive_) return;
-    d.isExiting = true;
+    gates::lockForLeaving();
     if (icon) icon->touch = nullptr;
     foodGameSettings().stageNumber = 1;
     removeCook();
@@ -457,7 +442,7 @@ class FoodGame : public eng::Scene, public PageHost {
   Food* held_ = nullptr;
   int heldFinger_ = 0;
   Wobble wobble_;
-  Line line_{*this};
+  Line line_;
   std::shared_ptr<DumpoFood> dumpoFoodAnim_;
   std::shared_ptr<eng::Rect> plateZone_;
   std::shared_ptr<eng::Image> scorePicture_, plateShape_, demoHand_, demoFood_;
