@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzz harnesses (fuzz/) as libFuzzer fuzzers with clang, under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for
-# FUZZ_SECONDS (default 10) from its kept corpus. New inputs go to a scratch
-# folder; add the ones worth keeping to fuzz/corpus/NAME by hand.
-#   bash tools/fuzz.sh                 # every harness, briefly
-#   FUZZ_SECONDS=3600 bash tools/fuzz.sh picture   # one harness, for an hour
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs each from its kept
+# corpus: FUZZ_SECONDS seconds (10 by default), or FUZZ_RUNS inputs when that is
+# set. New inputs go to a scratch folder (build-fuzz/corpus/NAME); an input that
+# crashes or hangs is written to build-fuzz/crash-NAME-* and the script fails.
+#   bash tools/fuzz.sh                                  # every harness, briefly
+#   FUZZ_SECONDS=3600 bash tools/fuzz.sh picture        # one harness, for an hour
+#   FUZZ_RUNS=10000000 bash tools/fuzz.sh script        # ten million inputs of one
+#   FUZZ_RUNS=10000000 FUZZ_PARALLEL=1 bash tools/fuzz.sh   # ten million of each, all at once
 # Without clang++ it says so and does nothing (the corpus replays still run as tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cxx=$(command -v clang++ || command -v clang++-14 || true)
 if [ -z "$cxx" ]; then
-  echo "fuzz: clang++ is not installed; skipping the fuzzers"
+  echo "fuzz: clang++ is not installed (tools/setup.sh installs it); skipping the fuzzers"
   exit 0
 fi
 seconds=${FUZZ_SECONDS:-10}
@@ -28,10 +31,30 @@ for n in "${names[@]}"; do targets+=("fuzz-$n"); done
 cmake --build build-fuzz -j "${FUZZ_JOBS:-4}" --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for n in "${names[@]}"; do
-  scratch=build-fuzz/corpus/$n
+if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
+# One harness; its status says whether it found something.
+fuzz_one() {
+  local n=$1 scratch=build-fuzz/corpus/$1 log=build-fuzz/fuzz-$1.log
   mkdir -p "$scratch"
-  echo "fuzz: $n for ${seconds}s"
-  build-fuzz/fuzz-"$n" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/crash-"$n"- "$scratch" "fuzz/corpus/$n" 2>&1 | tail -3
-done
+  if build-fuzz/fuzz-"$n" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/crash-"$n"- "$scratch" "fuzz/corpus/$n" >"$log" 2>&1; then
+    echo "fuzz: $n: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') inputs, nothing found"
+  else
+    echo "fuzz: $n: FOUND A FAULT"
+    grep -E -A30 '^==[0-9]+==|runtime error|Test unit written|ALARM|deadly signal' "$log" | head -60
+    return 1
+  fi
+}
+echo "fuzz: ${names[*]}: ${FUZZ_RUNS:+$FUZZ_RUNS inputs}${FUZZ_RUNS:-${seconds}s} each"
+failed=()
+if [ -n "${FUZZ_PARALLEL:-}" ]; then  # all at once, one core each
+  pids=()
+  for n in "${names[@]}"; do fuzz_one "$n" & pids+=($!); done
+  for i in "${!pids[@]}"; do wait "${pids[$i]}" || failed+=("${names[$i]}"); done
+else
+  for n in "${names[@]}"; do fuzz_one "$n" || failed+=("$n"); done
+fi
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz: FAILED: ${failed[*]} (the inputs are in build-fuzz/crash-*; the logs in build-fuzz/fuzz-NAME.log)"
+  exit 1
+fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzzer a few
+# seconds on its kept corpus (TARIMBO_FUZZ_SECONDS, 0 to skip).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -16,4 +17,9 @@ if [ "${TARIMBO_SKIP_SANITIZERS:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900)
+fi
+
+fuzz_seconds=${TARIMBO_FUZZ_SECONDS:-5}
+if [ "$fuzz_seconds" != 0 ]; then
+  FUZZ_SECONDS=$fuzz_seconds FUZZ_JOBS=$jobs bash tools/fuzz.sh
 fi

@@ -40,12 +40,13 @@ void Driver::until(double t) {
   while (running() && runtime().now() < t - 1e-9) step();
 }
 
-void Driver::touch(Phase ph, float x, float y) {
+void Driver::touch(Phase ph, float x, float y, int finger) {
   InputEvent e;
   e.type = InputEvent::Type::Touch;
   e.phase = ph;
   e.x = x;
   e.y = y;
+  e.id = finger;
   pending_.push_back(e);
 }
 
@@ -55,25 +56,25 @@ void Driver::run(const Script& script) {
     if (!running()) return;
     switch (c.op) {
       case Op::Wait: until(runtime().now() + c.ms); break;
-      case Op::Down: touch(Phase::Began, c.x, c.y); break;
-      case Op::Move: touch(Phase::Moved, c.x, c.y); break;
-      case Op::Up: touch(Phase::Ended, c.x, c.y); break;
-      case Op::Cancel: touch(Phase::Cancelled, c.x, c.y); break;
+      case Op::Down: touch(Phase::Began, c.x, c.y, c.finger); break;
+      case Op::Move: touch(Phase::Moved, c.x, c.y, c.finger); break;
+      case Op::Up: touch(Phase::Ended, c.x, c.y, c.finger); break;
+      case Op::Cancel: touch(Phase::Cancelled, c.x, c.y, c.finger); break;
       case Op::Tap:
-        touch(Phase::Began, c.x, c.y);
+        touch(Phase::Began, c.x, c.y, c.finger);
         frames(3);
-        touch(Phase::Ended, c.x, c.y);
+        touch(Phase::Ended, c.x, c.y, c.finger);
         break;
       case Op::Drag: {
-        touch(Phase::Began, c.x, c.y);
+        touch(Phase::Began, c.x, c.y, c.finger);
         frames(1);
         int n = std::max(1, static_cast<int>(std::lround(c.ms * 60.0 / 1000.0)));
         for (int i = 1; i <= n && running(); ++i) {
           float k = static_cast<float>(i) / static_cast<float>(n);
-          touch(Phase::Moved, c.x + (c.x2 - c.x) * k, c.y + (c.y2 - c.y) * k);
+          touch(Phase::Moved, c.x + (c.x2 - c.x) * k, c.y + (c.y2 - c.y) * k, c.finger);
           frames(1);
         }
-        touch(Phase::Ended, c.x2, c.y2);
+        touch(Phase::Ended, c.x2, c.y2, c.finger);
         break;
       }
       case Op::Key: {

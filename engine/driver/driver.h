@@ -29,7 +29,7 @@ class Driver {
   void step();  // one frame, then the invariants
   void frames(int n);
   void until(double t);
-  void touch(Phase ph, float x, float y);
+  void touch(Phase ph, float x, float y, int finger);
   // Input still waiting for its frame (the release of a last `key`, say) is delivered before the end.
   void flush();
 

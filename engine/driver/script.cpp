@@ -1,5 +1,6 @@
 #include "engine/driver/script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr double kMaxMs = 24.0 * 60 * 60 * 1000;
 constexpr double kMaxCoordinate = 100000;
 constexpr size_t kMaxLineBytes = 4096;
+constexpr int kMaxFinger = 99;
 
 bool number(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -41,13 +43,16 @@ Script parseScript(const std::string& text, const std::string& fileName) {
     Op op;
     int numbers;  // how many numeric arguments
     bool name;    // one word argument
+    bool finger;  // may end with a finger id
   };
   static const Form forms[] = {
-      {"wait", Op::Wait, 1, false},   {"down", Op::Down, 2, false},       {"move", Op::Move, 2, false},
-      {"up", Op::Up, 2, false},       {"cancel", Op::Cancel, 2, false},   {"tap", Op::Tap, 2, false},
-      {"drag", Op::Drag, 5, false},   {"key", Op::Key, 0, true},          {"suspend", Op::Suspend, 0, false},
-      {"resume", Op::Resume, 0, false}, {"shot", Op::Shot, 0, true},      {"dump", Op::Dump, 0, true},
-      {"hide", Op::Hide, 0, true},    {"quit", Op::Quit, 0, false},
+      {"wait", Op::Wait, 1, false, false},      {"down", Op::Down, 2, false, true},
+      {"move", Op::Move, 2, false, true},       {"up", Op::Up, 2, false, true},
+      {"cancel", Op::Cancel, 2, false, true},   {"tap", Op::Tap, 2, false, true},
+      {"drag", Op::Drag, 5, false, true},       {"key", Op::Key, 0, true, false},
+      {"suspend", Op::Suspend, 0, false, false}, {"resume", Op::Resume, 0, false, false},
+      {"shot", Op::Shot, 0, true, false},       {"dump", Op::Dump, 0, true, false},
+      {"hide", Op::Hide, 0, true, false},       {"quit", Op::Quit, 0, false, false},
   };
   while (std::getline(in, raw)) {
     ++lineNo;
@@ -73,13 +78,22 @@ Script parseScript(const std::string& text, const std::string& fileName) {
       return script;
     }
     size_t want = 1 + static_cast<size_t>(form->numbers) + (form->name ? 1 : 0);
-    if (w.size() != want) {
-      fail("'" + w[0] + "' takes " + std::to_string(want - 1) + " argument(s)");
+    if (w.size() != want && !(form->finger && w.size() == want + 1)) {
+      fail("'" + w[0] + "' takes " + std::to_string(want - 1) + " argument(s)" +
+           (form->finger ? " and an optional finger" : ""));
       return script;
     }
     ScriptCommand c;
     c.op = form->op;
     c.line = lineNo;
+    if (w.size() == want + 1) {
+      const std::string& f = w.back();
+      if (f.empty() || f.size() > 2 || !std::all_of(f.begin(), f.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        fail("'" + f + "' is not a finger (0 to " + std::to_string(kMaxFinger) + ")");
+        return script;
+      }
+      c.finger = std::stoi(f);
+    }
     double v[5] = {};
     for (int i = 0; i < form->numbers; ++i) {
       if (!number(w[1 + i], v[i])) {

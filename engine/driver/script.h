@@ -12,6 +12,7 @@ struct ScriptCommand {
   double ms = 0;
   float x = 0, y = 0, x2 = 0, y2 = 0;
   std::string arg;  // key name, the file name of a shot or dump, or the name of the objects to hide
+  int finger = 0;   // which finger a touch command moves (several may be down at once)
   int line = 0;
 };
 

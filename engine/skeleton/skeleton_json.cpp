@@ -566,7 +566,7 @@ void Reader::readSlotTimelines(Animation& anim, const Json& slots, const std::st
         readCurveKeys(t, keys, 1, where, [&](const Json& key, float* v) { v[0] = number(key, "value", 0, where); });
       } else {
         auto kind = std::find_if(std::begin(kColorTimelines), std::end(kColorTimelines),
-                                 [&](const ColorTimelineKind& c) { return type == c.name; });
+                                 [&wanted = type](const ColorTimelineKind& c) { return wanted == c.name; });
         if (kind == std::end(kColorTimelines)) {
           warn(where + ": unknown slot timeline, skipped");
           continue;
@@ -618,7 +618,7 @@ void Reader::readBoneTimelines(Animation& anim, const Json& bones, const std::st
         continue;
       }
       auto kind = std::find_if(std::begin(kBoneTimelines), std::end(kBoneTimelines),
-                               [&](const BoneTimelineKind& k) { return type == k.name; });
+                               [&wanted = type](const BoneTimelineKind& k) { return wanted == k.name; });
       if (kind == std::end(kBoneTimelines)) {
         warn(where + ": unknown bone timeline, skipped");
         continue;

@@ -135,6 +135,12 @@ TEST(Driver, BadArgumentsAndScriptsNameThemselves) {
       {"drag far away", "drag 0 0 100001 10 100\n", "", "line 1"},
       {"down far away", "down -100001 0\n", "", "line 1"},
       {"huge line", "wait 1\n# " + std::string(100000, 'x') + "\n", "", "line 2"},
+      {"finger not a number", "wait 1\ntap 10 10 one\n", "", "line 2"},
+      {"finger too big", "down 10 10 100\n", "", "line 1"},
+      {"negative finger", "up 10 10 -1\n", "", "line 1"},
+      {"finger on a wait", "wait 10 1\n", "", "line 1"},
+      {"finger on a key", "key back 1\n", "", "line 1"},
+      {"two fingers", "drag 0 0 10 10 100 1 2\n", "", "line 1"},
   };
   for (auto& c : cases) {
     auto r = runApp(std::string("bad-") + c.name, c.script, c.args);
@@ -160,6 +166,39 @@ TEST(Driver, LimitsAreInclusiveAndAByteOrderMarkIsSkipped) {
   EXPECT_EQ(parsed.commands[0].op, eng::ScriptCommand::Op::Wait);
   // A mark anywhere but at the very start is no command.
   EXPECT_FALSE(eng::parseScript("wait 10\n\xEF\xBB\xBFwait 10\n").error.empty());
+}
+
+TEST(Driver, TouchesTakeAnOptionalFingerAndOldScriptsKeepTheirTraces) {
+  auto parsed = eng::parseScript("down 1 2 1\nmove 3 4 1\ntap 5 6 2\ndrag 1 1 9 9 50 3\nup 3 4 1\ncancel 1 1 99\ntap 7 7\n");
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  std::vector<int> fingers;
+  for (auto& c : parsed.commands) fingers.push_back(c.finger);
+  EXPECT_EQ(fingers, (std::vector<int>{1, 1, 2, 3, 1, 99, 0}));
+  EXPECT_FLOAT_EQ(parsed.commands[3].x2, 9);
+  EXPECT_EQ(parsed.commands[3].ms, 50);
+
+  // Finger 0 is the one finger of older scripts: naming it changes nothing.
+  std::string named;
+  std::istringstream lines(kEveryCommand);
+  for (std::string line; std::getline(lines, line);) {
+    bool touch = false;
+    for (const char* w : {"down ", "move ", "up ", "cancel ", "tap ", "drag "}) touch |= line.rfind(w, 0) == 0;
+    named += line + (touch ? " 0\n" : "\n");
+  }
+  auto plain = runApp("finger-plain", kEveryCommand, "--local-time 10:30:15");
+  auto zero = runApp("finger-zero", named, "--local-time 10:30:15");
+  ASSERT_EQ(zero.status, 0) << zero.output;
+  EXPECT_EQ(plain.traceText(), zero.traceText());
+
+  // On the main menu, a second finger's tap elsewhere while the first is on play leaves
+  // the first its own touch: lifting it still presses play.
+  auto two = runApp("finger-two", "wait 1000\ndown 370 190 1\nwait 100\ntap 60 60 2\nwait 100\nup 370 190 1\nwait 3000\n",
+                    "--check-invariants");
+  ASSERT_EQ(two.status, 0) << two.output;
+  bool reachedBook = false;
+  for (auto& e : two.trace())
+    if (e.value("ev", "") == "goto" && e.value("to", "") == "firstPage1") reachedBook = true;
+  EXPECT_TRUE(reachedBook) << two.traceText();
 }
 
 TEST(Driver, AMissingAssetIsAWarnAndTheRunGoesOn) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,19 @@ std::vector<Action> generate(unsigned seed, int events, bool phone) {
       s << (pick(0, 2) ? kPlay : kGames);  // into the book or the games whenever the menu is up
     } else if (k < 90) {
       s << "resume\n";  // a resume with nothing suspended
+    } else if (k < 96) {  // two or three fingers at once: one held while others tap, drag or pinch
+      int x2 = pick(-40, 520), y2 = pick(-20, 340);
+      s << "down " << x << " " << y << " 1\nwait " << pick(16, 400) << "\n";
+      switch (pick(0, 2)) {
+        case 0: s << "tap " << x2 << " " << y2 << " 2\n"; break;
+        case 1: s << "drag " << x2 << " " << y2 << " " << pick(-40, 520) << " " << pick(-20, 340) << " " << pick(30, 600) << " 2\n"; break;
+        default:
+          s << "down " << x2 << " " << y2 << " 2\nwait 50\nmove " << (x + x2) / 2 << " " << (y + y2) / 2 << " 1\nmove "
+            << (x + x2) / 2 << " " << (y + y2) / 2 << " 2\n";
+          if (pick(0, 1)) s << "tap " << pick(-40, 520) << " " << pick(-20, 340) << " 3\n";
+          s << "wait " << pick(16, 700) << "\n" << (pick(0, 3) ? "up " : "cancel ") << x2 << " " << y2 << " 2\n";
+      }
+      s << "wait " << pick(0, 300) << "\n" << (pick(0, 3) ? "up " : "cancel ") << x << " " << y << " 1\n";
     }
     s << "wait " << waits[pick(0, 7)] << "\n";
     out.push_back(s.str());
@@ -89,6 +103,7 @@ struct Result {
   std::string detail;
   Json lastDump;
   bool appEnded = false;
+  double endedAt = 0;  // when it ended itself, in the run's virtual ms
 };
 
 std::string quote(const std::string& s) {
@@ -127,7 +142,10 @@ Result runOnce(const Config& cfg, const std::string& script, const std::string& 
   for (std::string line; std::getline(trace, line);) {
     auto e = Json::parse(line, nullptr, false);
     if (e.is_discarded()) continue;
-    if (e.value("ev", "") == "exit") r.appEnded = true;
+    if (e.value("ev", "") == "exit") {
+      r.appEnded = true;
+      r.endedAt = e.value("t", 0.0);
+    }
     if (e.value("ev", "") == "invariant" && !r.failed) {
       r.failed = true;
       r.why = "invariant: " + e.value("msg", "");
@@ -223,6 +241,35 @@ std::vector<Action> shrink(const Config& cfg, std::vector<Action> actions, const
   return actions;
 }
 
+// How long an action runs in virtual time: its waits, and the frames its taps, drags and keys take.
+double actionMs(const Action& a) {
+  constexpr double kFrame = 1000.0 / 60;
+  double ms = 0;
+  std::istringstream lines(a);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream w(line);
+    std::string op;
+    w >> op;
+    std::vector<double> v;
+    for (double d; w >> d;) v.push_back(d);
+    if (op == "wait" && !v.empty()) ms += std::ceil(v[0] / kFrame) * kFrame;
+    else if (op == "tap") ms += 3 * kFrame;
+    else if (op == "key") ms += kFrame;
+    else if (op == "drag" && v.size() >= 5) ms += (1 + std::max(1.0, std::round(v[4] * 60 / 1000))) * kFrame;
+  }
+  return ms;
+}
+
+// The actions a run got through before the app ended itself at `endedAt`.
+size_t actionsBefore(const std::vector<Action>& actions, double endedAt) {
+  double t = 0;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    t += actionMs(actions[i]);
+    if (t >= endedAt) return i + 1;
+  }
+  return actions.size();
+}
+
 bool parseSeeds(const std::string& s, unsigned& first, unsigned& last) {
   auto dash = s.find('-');
   try {
@@ -281,28 +328,39 @@ int main(int argc, char** argv) {
   for (unsigned seed = first; seed <= last; ++seed) {
     for (bool phone : {false, true}) {
       if ((phone && cfg.kind == "desktop") || (!phone && cfg.kind == "phone")) continue;
-      std::string tag = std::string(phone ? "phone-" : "desktop-") + std::to_string(seed);
-      auto actions = generate(seed, cfg.events, phone);
-      events += cfg.events;
-      Result r = check(cfg, actions, tag);
-      if (!r.failed) {
-        std::printf("%s: ok\n", tag.c_str());
+      std::string kindTag = std::string(phone ? "phone-" : "desktop-") + std::to_string(seed);
+      auto all = generate(seed, cfg.events, phone);
+      // The back key on the main menu ends the app, as it does for a child; the child opens it
+      // again: the rest of the stream runs in a new launch (its own script, so it replays alone).
+      size_t from = 1;
+      for (int launch = 1; from < all.size(); ++launch) {
+        std::vector<Action> actions{all[0]};
+        actions.insert(actions.end(), all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+        std::string tag = launch == 1 ? kindTag : kindTag + "." + std::to_string(launch);
+        Result r = check(cfg, actions, tag);
+        size_t ran = r.appEnded && !r.failed ? actionsBefore(actions, r.endedAt) : actions.size();
+        events += static_cast<long>(std::max<size_t>(ran, 1) - 1);
+        from += std::max<size_t>(ran, 2) - 1;
+        if (!r.failed) {
+          if (from >= all.size()) std::printf("%s: ok (%d launch%s)\n", kindTag.c_str(), launch, launch > 1 ? "es" : "");
+          std::fflush(stdout);
+          continue;
+        }
+        ++failures;
+        fs::path full = fs::path(cfg.out) / (tag + ".txt");
+        std::ofstream(full) << join(actions);
+        std::printf("%s: FAILED: %s\n%s\n  script: %s\n", tag.c_str(), r.why.c_str(), r.detail.c_str(),
+                    full.string().c_str());
+        if (cfg.shrink) {
+          auto small = shrink(cfg, actions, r.why, tag);
+          fs::path min = fs::path(cfg.out) / (tag + ".min.txt");
+          std::ofstream(min) << join(small);
+          std::printf("  shrunk to %zu actions: %s (replay: monkey --replay %s)\n", small.size(), min.string().c_str(),
+                      min.string().c_str());
+        }
         std::fflush(stdout);
-        continue;
+        break;
       }
-      ++failures;
-      fs::path full = fs::path(cfg.out) / (tag + ".txt");
-      std::ofstream(full) << join(actions);
-      std::printf("%s: FAILED: %s\n%s\n  script: %s\n", tag.c_str(), r.why.c_str(), r.detail.c_str(),
-                  full.string().c_str());
-      if (cfg.shrink) {
-        auto small = shrink(cfg, actions, r.why, tag);
-        fs::path min = fs::path(cfg.out) / (tag + ".min.txt");
-        std::ofstream(min) << join(small);
-        std::printf("  shrunk to %zu actions: %s (replay: monkey --replay %s)\n", small.size(), min.string().c_str(),
-                    min.string().c_str());
-      }
-      std::fflush(stdout);
     }
   }
   std::printf("%ld events, %d failing run(s)\n", events, failures);
