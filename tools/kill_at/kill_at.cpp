@@ -160,7 +160,7 @@ ssize_t pwrite64(int fd, const void* buf, size_t n, off_t at) {
   return real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, buf, n, at);
 }
 size_t fwrite(const void* buf, size_t size, size_t n, FILE* f) {
-  if (f && tracked(fileno(f))) step("fwrite", nullptr);
+  if (tracked(fileno(f))) step("fwrite", nullptr);
   return real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite")(buf, size, n, f);
 }
 int ftruncate(int fd, off_t length) {
@@ -183,7 +183,7 @@ int close(int fd) {
   return real<int (*)(int)>("close")(fd);
 }
 int fclose(FILE* f) {
-  if (f && tracked(fileno(f))) {
+  if (tracked(fileno(f))) {
     step("fclose", nullptr);
     track(fileno(f), false);
   }
