@@ -12,6 +12,12 @@
 #include "tests/record/record_run.h"
 
 namespace recordtest {
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(RecordKill, KilledAtItsCallsOnTheDataFolderThePreviousStateSurvivesWhole) {
+  GTEST_SKIP() << "the call counter is preloaded, which the sanitizer runtime does not allow";
+}
+#else
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,9 +70,6 @@ void copyFolder(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 TEST(RecordKill, KilledAtItsCallsOnTheDataFolderThePreviousStateSurvivesWhole) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the call counter is preloaded, which the sanitizer runtime does not allow";
-#else
   const std::string shim = std::string(TARIMBO_BUILD_DIR) + "/libkill-at.so";
   ASSERT_TRUE(fs::exists(shim)) << shim;
   // The state before: page one recorded once, its words' times worked out, the preferences kept.
@@ -127,7 +130,7 @@ TEST(RecordKill, KilledAtItsCallsOnTheDataFolderThePreviousStateSurvivesWhole) {
   EXPECT_GE(killed, static_cast<int>(at.size()) * 9 / 10);
   RecordProperty("calls", static_cast<int>(calls.size()));
   RecordProperty("kills", static_cast<int>(at.size()));
-#endif
 }
+#endif
 
 }  // namespace recordtest
