@@ -73,7 +73,7 @@ void RecordPage::releasePanel() {
     panel_->cancelTimer();
   }
   d.recordingVoice = false;
-  if (panel_ && (audio().isChannelPlaying(1) || app().pauseCheck)) panel_->disposeCurrentAudio();
+  if (panel_ && (audio().isChannelActive(1) || app().pauseCheck)) panel_->disposeCurrentAudio();
   app().pauseCheck = false;
   if (panel_) panel_->removeObjects();
   panel_.reset();

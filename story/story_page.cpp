@@ -357,7 +357,7 @@ void ReadPage::hide(eng::ScenePhase phase) {
     if (*b) (*b)->removeSelf();
   scroll::cancelDelayNextBtn();
   d.recordingVoice = false;  // read mode records nothing
-  if (audio().isChannelPlaying(1) || app().pauseCheck) scroll::disposeCurrentAudio();
+  if (audio().isChannelActive(1) || app().pauseCheck) scroll::disposeCurrentAudio();
   app().pauseCheck = false;
   scroll::killStoryScrollView();
   contents_.removeBlockers();

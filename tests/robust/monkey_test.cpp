@@ -28,14 +28,18 @@ std::string monkey(const std::string& args, int& status) {
 }  // namespace
 
 TEST(Monkey, AShortSliceOfBothKindsBreaksNothing) {
-  // Phone seeds 1 to 6 still find a narration left paused by a suspend sounding on
-  // after its page has gone (the story's suspend handling); these pass meanwhile.
+  // Phone seeds 1 to 6 once found a narration paused by a double suspend that
+  // outlived its page.
   auto out = testrun::freshDir("monkey-slice");
-  for (const char* args : {"--seeds 1-2 --kind desktop", "--seeds 7-8 --kind phone"}) {
+  struct Slice {
+    const char* args;
+    const char* events;
+  } slices[] = {{"--seeds 1-2 --kind desktop", "240 events"}, {"--seeds 1-8 --kind phone", "960 events"}};
+  for (auto& sl : slices) {
     int status = 0;
-    std::string log = monkey(std::string(args) + " --events 120 --out " + testrun::quote(out.string()), status);
+    std::string log = monkey(std::string(sl.args) + " --events 120 --out " + testrun::quote(out.string()), status);
     EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("240 events, 0 failing"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(sl.events) + ", 0 failing"), std::string::npos) << log;
   }
 }
 

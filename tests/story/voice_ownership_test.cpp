@@ -79,6 +79,36 @@ TEST(VoiceOwnership, ADoubleSuspendAndResumeLetsTheNarrationPlayOnWithItsHighlig
   }
 }
 
+// Phones suspend twice and the child may still touch: a narration paused by a
+// suspend goes with its page however the page is left, and nothing of it sounds after.
+TEST(VoiceOwnership, ANarrationPausedByASuspendGoesWithItsPage) {
+  struct Case {
+    const char* name;
+    std::string before, leave;  // the leave is given while suspended
+    const char* lands;
+  } cases[] = {
+      {"home", "", kTapHome, "mainMenu"},
+      {"the back key", "", "key back\n", "mainMenu"},
+      {"a swipe", "", kSwipeLeft, "secondPage1"},
+      {"a thumbnail of the open picker", kTapPageButton + "wait 1500\n", "tap 245 280\n", "secondPage1"},
+  };
+  for (auto& c : cases) {
+    for (const char* suspends : {"suspend\n", "suspend\nwait 100\nsuspend\n"}) {
+      SCOPED_TRACE(std::string(c.name) + (std::string(suspends).size() > 8 ? ", suspended twice" : ""));
+      auto r = testrun::runApp("narration-suspended-leave",
+                               kOpenBook + "wait 5000\n" + c.before + suspends + c.leave + "wait 1000\nresume\nwait 100\nresume\n" +
+                                   "wait 2000\ndump end\n",
+                               "--local-time 09:00:00");
+      expectCleanRun(r, c.name);
+      auto end = r.dump("end");
+      EXPECT_EQ(end["scene"], c.lands);
+      auto ch1 = end["channels"].value("1", Json::object());
+      bool held = ch1.value("playing", false) || ch1.value("paused", false);
+      EXPECT_FALSE(held && ch1.value("file", "") == "media/page1voice.ogg") << ch1;
+    }
+  }
+}
+
 TEST(VoiceOwnership, AVoicePausedBehindThePickerPlaysOnWhenThePickerCloses) {
   auto r = testrun::runApp("voice-behind-picker",
                            kKingSpeaks + kTapPageButton + "wait 1200\n" + kSuspendBriefly + "dump open\n" + kTapCover +
