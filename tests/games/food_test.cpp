@@ -221,6 +221,44 @@ TEST_F(FoodGame, HomeStartsTheNextVisitWithSquares) {
   EXPECT_EQ(homes, 2);
 }
 
+// Every line ends exactly once, whether it runs out, is cut by the next line or
+// by leaving (suspended or not), and nothing of the game sounds once it has gone.
+TEST_F(FoodGame, EveryLineEndsOnceHoweverItIsCut) {
+  const auto& squares = kFoodsOf.at("R");
+  struct Case {
+    const char* name;
+    std::function<void(Script&)> play;
+  } cases[] = {
+      {"cut by the next line", [&](Script& s) { serve(s, squares[0]).wait(100); serve(s, squares[1]).wait(3000); }},
+      {"cut by home", [](Script& s) { s.wait(300).tap(kHomeIcon).wait(1500); }},
+      {"cut by home while suspended",
+       [](Script& s) { s.wait(300).suspend().suspend().tap(kHomeIcon).wait(500).resume().resume().wait(1500); }},
+      {"paused by a suspend, then cut", [&](Script& s) {
+         s.wait(300).suspend().wait(500).resume();
+         serve(s, squares[0]).wait(300).tap(kHomeIcon).wait(1500);
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    reachFood(s);
+    c.play(s);
+    s.dump("end");
+    auto r = run("food-lines", s);
+    auto trace = r.trace();
+    ASSERT_FALSE(lines(trace).empty());
+    size_t plays = 0, ends = 0;
+    for (auto& e : events(trace, "audio")) {
+      if (e["channel"] != 11) continue;
+      plays += e["op"] == "play";
+      ends += e["op"] == "end";
+    }
+    EXPECT_EQ(plays, ends);
+    auto ch = r.dump("end")["channels"].value("11", Json::object());
+    EXPECT_FALSE(ch.value("playing", false) || ch.value("paused", false)) << ch;
+  }
+}
+
 // A wrong food let go elsewhere first stays there; carried to the plate, it
 // shakes around the plate's middle and then goes back to where it lay at the
 // start; meanwhile no food can be picked up.
