@@ -42,6 +42,9 @@ std::vector<DisplayObject*> TouchInput::hits(float x, float y) const {
 }
 
 void TouchInput::setFocus(DisplayObject* obj, int id) {
+  // Letting go of a finger that is not down leaves no trace of it: a later stray
+  // move or end of that finger must not look like a touch that began at (0, 0).
+  if (!obj && !fingers_.count(id)) return;
   auto& f = fingers_[id];
   if (obj) {
     f.focus = obj->weak_from_this();

@@ -353,3 +353,33 @@ TEST(ScrollViewMomentum, AFingerOnGlidingContentStopsItThere) {
   settle();
   EXPECT_FLOAT_EQ(sv->getContentPosition().y, caught);
 }
+
+TEST(Touch, FingersAreTouchesOfTheirOwn) {
+  Stage s;
+  auto a = s.rect("a", 0, 0, 10, 10, true);
+  auto b = s.rect("b", 100, 100, 10, 10, true);
+  int tapsA = 0, tapsB = 0;
+  a->tap = [&](const TapEvent&) { return ++tapsA, true; };
+  b->tap = [&](const TapEvent&) { return ++tapsB, true; };
+  a->touch = [&](const TouchEvent& e) {
+    s.log.push_back("a:" + std::string(phaseName(e.phase)) + ":" + std::to_string(e.id));
+    if (e.phase == Phase::Began) s.in.setFocus(a.get(), e.id);
+    return true;
+  };
+  // Finger 1 holds a (with focus) while finger 2 taps b; then finger 1 moves off a and lifts.
+  s.in.deliver(Phase::Began, 5, 5, 1, 0);
+  s.in.deliver(Phase::Began, 105, 105, 2, 10);
+  s.in.deliver(Phase::Ended, 105, 105, 2, 40);
+  s.in.deliver(Phase::Moved, 200, 200, 1, 50);
+  s.in.deliver(Phase::Ended, 200, 200, 1, 60);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"a:began:1", "b:began", "b:ended", "a:moved:1", "a:ended:1"}));
+  EXPECT_EQ(tapsB, 1);
+  EXPECT_EQ(tapsA, 0);  // finger 1 moved away: no tap
+  EXPECT_EQ(s.in.focus(1), nullptr);
+
+  // Letting go of a finger that is not down leaves nothing behind: its stray end is no tap.
+  s.in.setFocus(nullptr, 7);
+  EXPECT_EQ(s.in.focus(7), nullptr);
+  s.in.deliver(Phase::Ended, 5, 5, 7, 70);
+  EXPECT_EQ(tapsA, 0);
+}
