@@ -11,6 +11,16 @@
 //   BM_AppRigsFrame                35 us     after: 24 to 32 us
 //   the app's 25 rigs through every animation, under callgrind:
 //                                  147 M instructions, after: 98 M
+//
+// Then (sine and cosine together from a polynomial in degrees, bones whose pose
+// and parent stayed put keep their world transform, no division in the key
+// search, the bone timeline table read instead of rebuilt): nine alternating
+// runs of the baseline build and this one, each benchmark for a second, median
+// of the nine paired ratios (baseline time / this time):
+//   BM_TenFiguresFrame   57.7 us -> 35.5 us   1.63 times as fast
+//   BM_AppRigsFrame      36.8 us -> 24.0 us   1.63 times as fast
+//   BM_AppRigsEveryAnimation under callgrind (posing only):
+//                        36.1 M -> 24.0 M (the step before) -> 22.6 M instructions
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -114,7 +124,7 @@ struct Figures {
       states.back()->update(0.37f * i);  // not all in step
     }
   }
-  void frame(std::vector<RegionDraw>& draws) {
+  [[gnu::noinline]] void frame(std::vector<RegionDraw>& draws) {  // a symbol of its own, for profiles
     for (int i = 0; i < kFigures; ++i) {
       states[i]->update(1 / 60.f);
       states[i]->apply(*skeletons[i]);
@@ -186,5 +196,42 @@ void BM_AppRigsFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rigs.size()));
 }
 BENCHMARK(BM_AppRigsFrame)->Unit(benchmark::kMicrosecond);
+
+// Every app rig through every animation, 90 frames at 30 a second each: a fixed
+// amount of work, for instruction counts that do not depend on the machine's load
+// (valgrind --tool=callgrind --toggle-collect='*poseEveryAnimation*'
+//  build/bench-skeleton_bench --benchmark_filter=EveryAnimation).
+[[gnu::noinline]] void poseEveryAnimation(const std::vector<std::shared_ptr<const SkeletonData>>& rigs,
+                                          std::vector<RegionDraw>& draws) {
+  for (const auto& data : rigs) {
+    Skeleton skeleton(data);
+    AnimationState anim(std::make_shared<AnimationStateData>(data));
+    for (const Animation& a : data->animations) {
+      anim.setAnimation(0, a.name, true);
+      for (int frame = 0; frame < 90; ++frame) {
+        anim.update(1 / 30.f);
+        anim.apply(skeleton);
+        skeleton.updateWorldTransform();
+        skeleton.regionsToDraw(draws);
+        benchmark::DoNotOptimize(draws.data());
+      }
+    }
+  }
+}
+
+void BM_AppRigsEveryAnimation(benchmark::State& state) {
+  std::vector<std::shared_ptr<const SkeletonData>> rigs;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TARIMBO_SOURCE_DIR) + "/assets")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    SkeletonJson reader;
+    rigs.push_back(reader.read(text.str()));
+  }
+  std::vector<RegionDraw> draws;
+  for (auto _ : state) poseEveryAnimation(rigs, draws);
+}
+BENCHMARK(BM_AppRigsEveryAnimation)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

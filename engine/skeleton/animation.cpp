@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 #include "engine/skeleton/skeleton.h"
 
@@ -29,25 +30,24 @@ struct BoneChannels {
   bool scale;  // values are multipliers of the setup scale
 };
 
-BoneChannels channelsOf(TimelineType type) {
-  using P = Property;
-  switch (type) {
-    case TimelineType::Rotate: return {1, {&Bone::rotation}, {&BoneData::rotation}, {P::Rotate}, false};
-    case TimelineType::Translate:
-      return {2, {&Bone::x, &Bone::y}, {&BoneData::x, &BoneData::y}, {P::X, P::Y}, false};
-    case TimelineType::TranslateX: return {1, {&Bone::x}, {&BoneData::x}, {P::X}, false};
-    case TimelineType::TranslateY: return {1, {&Bone::y}, {&BoneData::y}, {P::Y}, false};
-    case TimelineType::Scale:
-      return {2, {&Bone::scaleX, &Bone::scaleY}, {&BoneData::scaleX, &BoneData::scaleY}, {P::ScaleX, P::ScaleY}, true};
-    case TimelineType::ScaleX: return {1, {&Bone::scaleX}, {&BoneData::scaleX}, {P::ScaleX}, true};
-    case TimelineType::ScaleY: return {1, {&Bone::scaleY}, {&BoneData::scaleY}, {P::ScaleY}, true};
-    case TimelineType::Shear:
-      return {2, {&Bone::shearX, &Bone::shearY}, {&BoneData::shearX, &BoneData::shearY}, {P::ShearX, P::ShearY}, false};
-    case TimelineType::ShearX: return {1, {&Bone::shearX}, {&BoneData::shearX}, {P::ShearX}, false};
-    case TimelineType::ShearY: return {1, {&Bone::shearY}, {&BoneData::shearY}, {P::ShearY}, false};
-    default: return {0, {}, {}, {}, false};
-  }
-}
+// Indexed by TimelineType, Rotate to ShearY.
+constexpr BoneChannels kBoneChannels[] = {
+    {1, {&Bone::rotation}, {&BoneData::rotation}, {Property::Rotate}, false},
+    {2, {&Bone::x, &Bone::y}, {&BoneData::x, &BoneData::y}, {Property::X, Property::Y}, false},
+    {1, {&Bone::x}, {&BoneData::x}, {Property::X}, false},
+    {1, {&Bone::y}, {&BoneData::y}, {Property::Y}, false},
+    {2, {&Bone::scaleX, &Bone::scaleY}, {&BoneData::scaleX, &BoneData::scaleY}, {Property::ScaleX, Property::ScaleY},
+     true},
+    {1, {&Bone::scaleX}, {&BoneData::scaleX}, {Property::ScaleX}, true},
+    {1, {&Bone::scaleY}, {&BoneData::scaleY}, {Property::ScaleY}, true},
+    {2, {&Bone::shearX, &Bone::shearY}, {&BoneData::shearX, &BoneData::shearY}, {Property::ShearX, Property::ShearY},
+     false},
+    {1, {&Bone::shearX}, {&BoneData::shearX}, {Property::ShearX}, false},
+    {1, {&Bone::shearY}, {&BoneData::shearY}, {Property::ShearY}, false},
+};
+static_assert(std::size(kBoneChannels) == static_cast<size_t>(TimelineType::Inherit));
+
+const BoneChannels& channelsOf(TimelineType type) { return kBoneChannels[static_cast<int>(type)]; }
 
 // Rotation, translation and shear keys are offsets from the setup pose.
 float relativeValue(float value, float alpha, MixBlend blend, float current, float setup) {
@@ -79,9 +79,16 @@ int Timeline::search(const std::vector<float>& frames, float time, int step) {
   return std::max(0, n - step);
 }
 
-float Timeline::sample(float time, int frame, int value) const {
-  const int n = entries();
-  const int curve = curves[frame / n];
+int Timeline::keyAt(float time) const {
+  const int n = entries(), count = static_cast<int>(frames.size());
+  int key = 0;
+  for (int i = n; i < count && !(frames[i] > time); i += n) ++key;  // as search() does, NaN included
+  return key;
+}
+
+float Timeline::sample(float time, int key, int value) const {
+  const int n = entries(), frame = key * n;
+  const int curve = curves[key];
   const float v = frames[frame + 1 + value];
   if (curve == kStepped) return v;
   if (curve == kLinear) {
@@ -195,7 +202,7 @@ void Timeline::apply(Skeleton& skeleton, float lastTime, float time, std::vector
 
 void Timeline::applyBone(Skeleton& skeleton, float time, float alpha, MixBlend blend, MixDirection direction) const {
   Bone& bone = skeleton.bones()[target];
-  const BoneChannels ch = channelsOf(type);
+  const BoneChannels& ch = channelsOf(type);
   if (time < frames[0]) {
     for (int k = 0; k < ch.count; ++k) {
       float& pose = bone.*ch.pose[k];
@@ -205,11 +212,11 @@ void Timeline::applyBone(Skeleton& skeleton, float time, float alpha, MixBlend b
     }
     return;
   }
-  const int frame = search(frames, time, entries());
+  const int key = keyAt(time);
   for (int k = 0; k < ch.count; ++k) {
     float& pose = bone.*ch.pose[k];
     float setup = bone.data->*ch.setup[k];
-    float value = sample(time, frame, k);
+    float value = sample(time, key, k);
     pose = ch.scale ? scaleValue(value, alpha, blend, direction, pose, setup)
                     : relativeValue(value, alpha, blend, pose, setup);
   }
@@ -227,10 +234,10 @@ void Timeline::applyColor(Skeleton& skeleton, float time, float alpha, MixBlend 
     }
     return;
   }
-  const int frame = search(frames, time, entries());
+  const int key = keyAt(time);
   for (int k = 0; k < valueCount; ++k) {
     float Color::*c = kColorChannels[first + k];
-    float value = sample(time, frame, k);
+    float value = sample(time, key, k);
     if (alpha == 1) {
       slot.color.*c = clamp01(value);
     } else {

@@ -60,10 +60,12 @@ struct Timeline {
   // Index (into frames) of the last key at or before time, keys being `step` floats apart;
   // 0 when time is before the first key.
   static int search(const std::vector<float>& frames, float time, int step = 1);
-  // Value number `value` at `time`, for the key at frames[frame] (frame from search()).
-  float sample(float time, int frame, int value) const;
+  // Number of the last key at or before time (0 before the first key).
+  int keyAt(float time) const;
+  // Value number `value` at `time`, for key number `key` (from keyAt()).
+  float sample(float time, int key, int value) const;
   // Single-value timelines: the keyed value at time.
-  float curveValue(float time) const { return sample(time, search(frames, time, entries()), 0); }
+  float curveValue(float time) const { return sample(time, keyAt(time), 0); }
 
   // Poses the skeleton. lastTime..time bounds the events fired (pushed to `fired` when given).
   void apply(Skeleton& skeleton, float lastTime, float time, std::vector<const Event*>* fired, float alpha,

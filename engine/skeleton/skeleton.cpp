@@ -1,6 +1,7 @@
 #include "engine/skeleton/skeleton.h"
 
 #include <cmath>
+#include <limits>
 
 namespace eng::skel {
 
@@ -10,9 +11,32 @@ constexpr float kPi = 3.1415927f;
 constexpr float kDegRad = kPi / 180;
 constexpr float kRadDeg = 180 / kPi;
 
-// Single-precision trigonometry, as the reference runtimes use: within a few
-// units in the last place, far below what a pixel shows.
+// Single-precision trigonometry: within a few units in the last place, far below
+// what a pixel shows.
 float atan2Deg(float y, float x) { return std::atan2(y, x) * kRadDeg; }
+
+// Sine and cosine of an angle in degrees, together: the angle less the nearest
+// multiple of 90 degrees (exact for the angles figures use), then polynomials good
+// to a few parts in 10^8 within 45 degrees. Right angles come out exact.
+[[gnu::always_inline]] inline void sinCosDeg(float degrees, float& sine, float& cosine) {
+  if (!(std::fabs(degrees) < 1e6f)) {
+    if (!std::isfinite(degrees)) {
+      sine = cosine = std::numeric_limits<float>::quiet_NaN();
+      return;
+    }
+    degrees = std::fmod(degrees, 360.0f);  // exact, unlike turning a huge angle into radians
+  }
+  const int quarter = static_cast<int>(degrees * (1.0f / 90) + (degrees < 0 ? -0.5f : 0.5f));
+  const float r = (degrees - static_cast<float>(quarter) * 90) * kDegRad, r2 = r * r;
+  const float s = r * (1 + r2 * (-1.f / 6 + r2 * (1.f / 120 + r2 * (-1.f / 5040 + r2 * (1.f / 362880)))));
+  const float c = 1 + r2 * (-1.f / 2 + r2 * (1.f / 24 + r2 * (-1.f / 720 + r2 * (1.f / 40320))));
+  switch (quarter & 3) {
+    case 0: sine = s, cosine = c; break;
+    case 1: sine = c, cosine = -s; break;
+    case 2: sine = -s, cosine = -c; break;
+    default: sine = -c, cosine = s; break;
+  }
+}
 
 // The local matrix of a rotation with shear and scale: the x axis turned by
 // rotation + shearX, the y axis by rotation + 90 + shearY. Without shear the y
@@ -20,11 +44,13 @@ float atan2Deg(float y, float x) { return std::atan2(y, x) * kRadDeg; }
 struct Local {
   float a, b, c, d;
 };
-Local localMatrix(float rotation, float shearX, float shearY, float scaleX, float scaleY) {
-  const float rx = (rotation + shearX) * kDegRad, cosX = std::cos(rx), sinX = std::sin(rx);
+[[gnu::always_inline]] inline Local localMatrix(float rotation, float shearX, float shearY, float scaleX, float scaleY) {
+  float sinX, cosX;
+  sinCosDeg(rotation + shearX, sinX, cosX);
   if (shearX == 0 && shearY == 0) return {cosX * scaleX, -sinX * scaleY, sinX * scaleX, cosX * scaleY};
-  const float ry = (rotation + 90 + shearY) * kDegRad;
-  return {cosX * scaleX, std::cos(ry) * scaleY, sinX * scaleX, std::sin(ry) * scaleY};
+  float sinY, cosY;
+  sinCosDeg(rotation + 90 + shearY, sinY, cosY);
+  return {cosX * scaleX, cosY * scaleY, sinX * scaleX, sinY * scaleY};
 }
 
 }  // namespace
@@ -89,8 +115,19 @@ void Skeleton::setAttachment(int slot, int attachment) {
   slots_[slot].attachment = valid ? &data_->attachments[attachment] : nullptr;
 }
 
+// Bones whose local pose and parent are as they were keep their world transform:
+// most bones of a figure are still in any one animation.
 void Skeleton::updateWorldTransform() {
-  for (Bone& bone : bones_) updateBone(bone);  // parents come first
+  const bool placed = posed_ && x == posedX_ && y == posedY_ && scaleX == posedScaleX_ && scaleY == posedScaleY_;
+  posed_ = true;
+  posedX_ = x, posedY_ = y, posedScaleX_ = scaleX, posedScaleY_ = scaleY;
+  for (Bone& bone : bones_) {  // parents come first
+    const bool parentStill = bone.parent < 0 ? placed : !bones_[bone.parent].moved;
+    bone.moved = !(parentStill && bone.x == bone.ax && bone.y == bone.ay && bone.rotation == bone.arotation &&
+                   bone.scaleX == bone.ascaleX && bone.scaleY == bone.ascaleY && bone.shearX == bone.ashearX &&
+                   bone.shearY == bone.ashearY && bone.inherit == bone.ainherit);
+    if (bone.moved) updateBone(bone);
+  }
 }
 
 // The world transform of one bone from its local pose and its parent's world
@@ -105,6 +142,7 @@ void Skeleton::updateBone(Bone& bone) {
   bone.ascaleY = sy;
   bone.ashearX = shearX;
   bone.ashearY = shearY;
+  bone.ainherit = bone.inherit;
 
   if (bone.parent < 0) {
     Local l = localMatrix(rotation, shearX, shearY, sx, sy);
@@ -162,7 +200,8 @@ void Skeleton::updateBone(Bone& bone) {
     }
     case Inherit::NoScale:
     case Inherit::NoScaleOrReflection: {
-      float r = rotation * kDegRad, cosR = std::cos(r), sinR = std::sin(r);
+      float sinR, cosR;
+      sinCosDeg(rotation, sinR, cosR);
       float za = (pa * cosR + pb * sinR) / scaleX;
       float zc = (pc * cosR + pd * sinR) / scaleY;
       float s = std::sqrt(za * za + zc * zc);

@@ -23,6 +23,10 @@ struct Bone {
 
   // Applied pose: the local pose the world transform was last computed from.
   float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
+  Inherit ainherit = Inherit::Normal;
+  // Whether the last updateWorldTransform() changed the world transform (a bone
+  // whose pose and parent stayed put keeps the one it had).
+  bool moved = true;
 
   // World transform: a point p in the bone's space is at
   // (a·px + b·py + worldX, c·px + d·py + worldY) in skeleton space.
@@ -97,6 +101,9 @@ class Skeleton {
   std::vector<Bone> bones_;
   std::vector<Slot> slots_;
   std::vector<int> drawOrder_;
+  // The placement the world transforms were last computed for; none yet at first.
+  bool posed_ = false;
+  float posedX_ = 0, posedY_ = 0, posedScaleX_ = 1, posedScaleY_ = 1;
 };
 
 }  // namespace eng::skel

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/skeleton/skeleton_fixture.h"
@@ -129,4 +130,69 @@ TEST(SkeletonPrecision, ShearedBonesTakeTheSecondAngle) {
   EXPECT_NEAR(b.c, ref[0].c, 1e-5);
   EXPECT_NEAR(b.d, ref[0].d, 1e-5);
   EXPECT_GT(std::fabs(b.b + b.c / 2), 0.1);  // really sheared: b is not -c·(sy/sx)
+}
+
+TEST(SkeletonPrecision, AnglesOfEveryQuarterAndSizeMatchDoublePrecision) {
+  // Right angles come out exact; angles far past a turn lose nothing to the radians.
+  for (float rotation : {0.f, 90.f, -90.f, 180.f, -180.f, 270.f, 45.f, -45.f, 44.99f, 135.5f, -224.75f, 359.9f,
+                         3600.25f, -7245.5f, 2.5e6f, -1.0e8f}) {
+    SCOPED_TRACE(rotation);
+    Figure f(R"({"bones": [{"name": "root", "scaleX": 2, "scaleY": 0.5}]})");
+    f.bone("root").rotation = rotation;
+    f.skeleton.updateWorldTransform();
+    std::vector<World> ref = referenceWorld(f.skeleton);
+    const Bone& b = f.skeleton.bones()[0];
+    EXPECT_NEAR(b.a, ref[0].a, 1e-6);
+    EXPECT_NEAR(b.b, ref[0].b, 1e-6);
+    EXPECT_NEAR(b.c, ref[0].c, 1e-6);
+    EXPECT_NEAR(b.d, ref[0].d, 1e-6);
+    if (std::fmod(rotation, 90.f) == 0) {
+      EXPECT_TRUE(b.a == 0 || b.c == 0) << b.a << " " << b.c;
+    }
+  }
+}
+
+TEST(SkeletonPrecision, BonesThatStayPutKeepTheirWorldAndEveryChangeIsSeen) {
+  // A world transform is only recomputed when its pose or parent changed; after any
+  // change every bone must be where the whole chain, worked out afresh, puts it.
+  const std::string rig = R"({"bones": [
+      {"name": "root"},
+      {"name": "body", "parent": "root", "x": 10, "rotation": 20},
+      {"name": "arm", "parent": "body", "x": 5, "rotation": 30, "inherit": "noScale"},
+      {"name": "hand", "parent": "arm", "x": 4},
+      {"name": "head", "parent": "body", "y": 8}]})";
+  struct Case {
+    const char* what;
+    std::function<void(Figure&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](Figure&) {}},
+      {"the hand alone", [](Figure& f) { f.bone("hand").rotation = 15; }},
+      {"the body, under the arm and head", [](Figure& f) { f.bone("body").x = 12; }},
+      {"the root's scale", [](Figure& f) { f.bone("root").scaleY = 1.5f; }},
+      {"the arm's inherit mode", [](Figure& f) { f.bone("arm").inherit = Inherit::Normal; }},
+      {"the arm's shear", [](Figure& f) { f.bone("arm").shearY = 10; }},
+      {"the figure's place", [](Figure& f) { f.skeleton.x = 3; }},
+      {"the figure's flip", [](Figure& f) { f.skeleton.scaleX = -1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Figure f(rig);
+    f.bone("root").scaleY = 2;
+    f.skeleton.updateWorldTransform();
+    f.skeleton.updateWorldTransform();  // a frame in which nothing moved
+    c.change(f);
+    f.skeleton.updateWorldTransform();
+    std::vector<World> ref = referenceWorld(f.skeleton);
+    for (size_t i = 0; i < ref.size(); ++i) {
+      const Bone& b = f.skeleton.bones()[i];
+      SCOPED_TRACE(b.data->name);
+      EXPECT_NEAR(b.a, ref[i].a, 1e-5);
+      EXPECT_NEAR(b.b, ref[i].b, 1e-5);
+      EXPECT_NEAR(b.c, ref[i].c, 1e-5);
+      EXPECT_NEAR(b.d, ref[i].d, 1e-5);
+      EXPECT_NEAR(b.worldX, ref[i].x, 1e-4);
+      EXPECT_NEAR(b.worldY, ref[i].y, 1e-4);
+    }
+  }
 }
