@@ -20,7 +20,7 @@
 //   BM_TenFiguresFrame   57.7 us -> 35.5 us   1.63 times as fast
 //   BM_AppRigsFrame      36.8 us -> 24.0 us   1.63 times as fast
 //   BM_AppRigsEveryAnimation under callgrind (posing only):
-//                        36.1 M -> 24.0 M (the step before) -> 22.6 M instructions
+//                        36.1 M -> 24.0 M (the step before) -> 22.1 M instructions
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
