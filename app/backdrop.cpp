@@ -14,11 +14,13 @@ std::shared_ptr<eng::Image> newBackdrop(const std::string& file, float w, float 
                                         eng::Group& parent) {
   auto wings = eng::newImageRect(wingsFile(file), kWingsWidth, h, &parent);
   wings->name = "backdropWings";
+  wings->isBackdrop = true;  // still pictures: the renderer keeps them in a layer
   wings->x = x;
   wings->y = y;
   auto picture = eng::newImageRect(file, w, h, &parent);
   picture->x = x;
   picture->y = y;
+  picture->isBackdrop = true;
   return picture;
 }
 

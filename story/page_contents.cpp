@@ -198,6 +198,7 @@ std::shared_ptr<eng::Image> placeStaticImage(eng::Group& parent, const StaticPic
   img->x = at.x;
   img->y = at.y;
   img->alpha = 0;
+  img->isBackdrop = true;  // fades in, then stands still
   if (picture.swallows) img->touch = [](const eng::TouchEvent&) { return true; };
   app().staticImages.push_back(img);
   app().staticCounter = app().staticImages.size();

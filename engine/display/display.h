@@ -65,6 +65,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   float alpha = 1;
   bool isVisible = true;
   bool isHitTestable = false;  // receives touches even when invisible or at alpha 0
+  // A hint that the object (a group: everything in it) seldom changes, such as a
+  // scene's backdrop: the renderer may keep it drawn in a layer of its own and
+  // redraw that layer only when something in it changes. What it shows is the same.
+  bool isBackdrop = false;
   // A full affine map in place of x, y, rotation and scales (skeleton parts: bones shear).
   bool useMatrix = false;
   Affine matrix;

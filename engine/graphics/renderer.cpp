@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +36,9 @@ constexpr float kInvisibleAlpha = 0.01f;
 // scene, unless the next one shows them too.
 constexpr uint64_t kKeepFrames = 120;
 constexpr uint64_t kSweepEvery = 60;
+// The backdrop layer takes in more of the backdrop once it has stood still this
+// many frames (a clock hand that ticks each second does not rebuild it each tick).
+constexpr int kGrowAfter = 30;
 
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
@@ -63,40 +67,118 @@ int arcSegments(float radiusPx, float angle) {
   return std::clamp(static_cast<int>(std::ceil(angle / step)), 1, 256);
 }
 
-// Collects triangles that share a texture (or none) and sends them to SDL in one call.
+// One SDL_RenderGeometry call: triangles that share a texture (or none), a clip
+// and whether they belong to the backdrop. Indices count from the call's first vertex.
+struct Call {
+  SDL_Texture* texture = nullptr;
+  std::optional<SDL_Rect> clip;
+  bool backdrop = false;
+  int v0 = 0, vn = 0, i0 = 0, in = 0;  // ranges in the frame's vertices and indices
+  SDL_Rect box{};                      // the pixels it may touch
+};
+
+// A frame's calls, in drawing order.
+struct Frame {
+  std::vector<Call> calls;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  void clear() {  // keeps capacity: no allocation from frame to frame
+    calls.clear();
+    vertices.clear();
+    indices.clear();
+  }
+  void append(const Frame& from, const Call& c) {
+    Call copy = c;
+    copy.v0 = static_cast<int>(vertices.size());
+    copy.i0 = static_cast<int>(indices.size());
+    vertices.insert(vertices.end(), from.vertices.begin() + c.v0, from.vertices.begin() + c.v0 + c.vn);
+    indices.insert(indices.end(), from.indices.begin() + c.i0, from.indices.begin() + c.i0 + c.in);
+    calls.push_back(copy);
+  }
+};
+
+bool sameRect(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
+}
+
+// Whether two calls draw exactly the same pixels.
+bool sameCall(const Frame& fa, const Call& a, const Frame& fb, const Call& b) {
+  return a.texture == b.texture && a.backdrop == b.backdrop && a.vn == b.vn && a.in == b.in && sameRect(a.clip, b.clip) &&
+         std::memcmp(&fa.vertices[a.v0], &fb.vertices[b.v0], sizeof(SDL_Vertex) * a.vn) == 0 &&
+         std::memcmp(&fa.indices[a.i0], &fb.indices[b.i0], sizeof(int) * a.in) == 0;
+}
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Collects triangles that share a texture (or none), a clip and the backdrop mark
+// into one call of the frame.
 class Batch {
  public:
-  explicit Batch(SDL_Renderer* r) : sdl_(r) {}
-  void use(SDL_Texture* t) {
-    if (t != texture_) flush();
-    texture_ = t;
+  void begin(Frame& f) {
+    frame_ = &f;
+    f.clear();
+    texture_ = nullptr;
+    clip_.reset();
+    backdrop_ = false;
+    v0_ = i0_ = 0;
   }
+  void use(SDL_Texture* t, bool backdrop) {
+    if (t != texture_ || backdrop != backdrop_) flush();
+    texture_ = t;
+    backdrop_ = backdrop;
+  }
+  void setClip(std::optional<SDL_Rect> r) {
+    flush();  // what was queued belongs to the old clip
+    clip_ = r;
+  }
+  const std::optional<SDL_Rect>& clip() const { return clip_; }
   int vertex(Point p, SDL_Color c, float u = 0, float v = 0) {
-    vertices_.push_back({{p.x, p.y}, c, {u, v}});
-    return static_cast<int>(vertices_.size()) - 1;
+    frame_->vertices.push_back({{p.x, p.y}, c, {u, v}});
+    return next() - 1;
   }
   void triangle(int a, int b, int c) {
     // Degenerate triangles draw nothing, and the software renderer's search
     // for rectangles among triangle pairs can mistake them for part of one.
     Point pa = at(a), pb = at(b), pc = at(c);
     if (cross(pb - pa, pc - pa) == 0) return;
-    indices_.insert(indices_.end(), {a, b, c});
+    frame_->indices.insert(frame_->indices.end(), {a, b, c});
   }
-  int next() const { return static_cast<int>(vertices_.size()); }
-  Point at(int i) const { return {vertices_[i].position.x, vertices_[i].position.y}; }
+  int next() const { return static_cast<int>(frame_->vertices.size()) - v0_; }
+  Point at(int i) const {
+    const SDL_Vertex& v = frame_->vertices[v0_ + i];
+    return {v.position.x, v.position.y};
+  }
   void flush() {
-    if (!indices_.empty())
-      SDL_RenderGeometry(sdl_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                         static_cast<int>(indices_.size()));
-    vertices_.clear();  // keeps capacity: no allocation from frame to frame
-    indices_.clear();
+    Frame& f = *frame_;
+    const int vn = static_cast<int>(f.vertices.size()) - v0_, in = static_cast<int>(f.indices.size()) - i0_;
+    if (in > 0) {
+      float x0 = f.vertices[v0_].position.x, x1 = x0, y0 = f.vertices[v0_].position.y, y1 = y0;
+      for (int i = v0_; i < v0_ + vn; ++i) {
+        x0 = std::min(x0, f.vertices[i].position.x), x1 = std::max(x1, f.vertices[i].position.x);
+        y0 = std::min(y0, f.vertices[i].position.y), y1 = std::max(y1, f.vertices[i].position.y);
+      }
+      // A pixel of margin round the triangles' box covers every pixel they reach.
+      SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
+      box.w = static_cast<int>(std::ceil(x1)) + 2 - box.x;
+      box.h = static_cast<int>(std::ceil(y1)) + 2 - box.y;
+      if (clip_) SDL_IntersectRect(&box, &*clip_, &box);
+      f.calls.push_back({texture_, clip_, backdrop_, v0_, vn, i0_, in, box});
+    } else {
+      f.vertices.resize(v0_);
+    }
+    v0_ = static_cast<int>(f.vertices.size());
+    i0_ = static_cast<int>(f.indices.size());
   }
 
  private:
-  SDL_Renderer* sdl_;
+  Frame* frame_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
+  std::optional<SDL_Rect> clip_;
+  bool backdrop_ = false;
+  int v0_ = 0, i0_ = 0;
 };
 
 // A point of a path with the direction its offset curves move along: the unit
@@ -305,14 +387,44 @@ struct Renderer::Impl {
   std::vector<Section> sections, fan;
   std::vector<int> ears;
 
-  Impl(SDL_Renderer* r, Images& i, TextEngine& t) : sdl(r), images(i), text(t), batch(r) {}
+  // The backdrop layer: the calls of backdrop objects that stay as they were, drawn
+  // once into a texture the size of the screen and copied in at the start of each
+  // frame. `kept` holds those calls as drawn, `keptIndex` their place in the frame.
+  struct Layer {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    bool valid = false;
+    Frame kept;
+    std::vector<int> keptIndex;
+    int growFrames = 0;  // frames in a row in which more could have been kept
+  };
+  Frame frames[2];
+  Frame* cur = &frames[0];
+  Frame* prev = &frames[1];
+  Layer layer;
+  bool texturesChanged = false;  // a texture went this frame: pointers may repeat
+  bool backdrop = false;         // drawing inside a backdrop object
+  std::optional<SDL_Rect> appliedClip;
+  std::vector<char> fromLayer, wanted;
+  FrameStats stats;
+  SDL_Rect screenRect{};
+
+  Impl(SDL_Renderer* r, Images& i, TextEngine& t) : sdl(r), images(i), text(t) {}
 
   ~Impl() {
     for (auto& [k, p] : pictures)
       if (p.texture) SDL_DestroyTexture(p.texture);
     for (auto& [k, t] : texts)
       if (t.texture) SDL_DestroyTexture(t.texture);
+    if (layer.texture) SDL_DestroyTexture(layer.texture);
   }
+
+  void destroy(SDL_Texture* t) {
+    SDL_DestroyTexture(t);
+    texturesChanged = true;
+  }
+
+  void use(SDL_Texture* t) { batch.use(t, backdrop); }
 
   SDL_Texture* makeTexture(SDL_Surface* s, const std::string& what) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
@@ -331,6 +443,13 @@ struct Renderer::Impl {
     float alpha = parentAlpha * o.alpha;
     if (!o.isVisible || alpha <= kInvisibleAlpha) return keep(o);
     Affine m = parent * o.localTransform();
+    const bool outer = backdrop;
+    backdrop = outer || o.isBackdrop;
+    kind(o, m, alpha);
+    backdrop = outer;
+  }
+
+  void kind(const DisplayObject& o, const Affine& m, float alpha) {
     switch (o.kind()) {
       case Kind::Group:
       case Kind::Button:
@@ -406,7 +525,7 @@ struct Renderer::Impl {
     if (entry.factor != factor) {
       // Still being decoded, or this frame has had its share of new textures: a later frame draws it.
       if (!images.ready(img.file, frame)) return;
-      if (entry.texture) SDL_DestroyTexture(entry.texture);
+      if (entry.texture) destroy(entry.texture);
       entry.factor = factor;
       PictureRef pic = images.get(img.file);
       // The empty stand-in of a missing picture has no pixels, and gets no texture.
@@ -423,7 +542,7 @@ struct Renderer::Impl {
     // Keyed by the object but checked by content: a stale entry is either right or redone.
     if (!e.rendered || e.text != t.text() || e.font != t.font || e.size != t.fontSize || e.wrap != t.wrapWidth ||
         e.align != t.align || e.scale != box.scale) {
-      if (e.texture) SDL_DestroyTexture(e.texture);
+      if (e.texture) destroy(e.texture);
       e = TextTexture{t.text(), t.font, t.fontSize, t.wrapWidth, box.scale, t.align};
       e.rendered = true;  // even when nothing came of it, so it is not tried every frame
       RenderedText r = text.render(t.font, t.fontSize, t.text(), t.wrapWidth, t.align, box.scale);
@@ -501,7 +620,7 @@ struct Renderer::Impl {
     if (l.points.front().x != 0 || l.points.front().y != 0) path.push_back(m.apply({0, 0}));
     for (Point q : l.points) path.push_back(m.apply(q));
     dropRepeats(path, false);
-    batch.use(nullptr);
+    use(nullptr);
     strokeLine(batch, path, strokeStyle(l.strokeWidth * lengthScale(m) / 2, c), sections, fan);
   }
 
@@ -512,7 +631,7 @@ struct Renderer::Impl {
     SDL_Color fc = toColor(s.fill, alpha), sc = toColor(s.stroke, alpha);
     bool fill = s.hasFill && fc.a > 0, stroke = s.strokeWidth > 0 && sc.a > 0;
     if (!(fill || stroke) || !toPixels(m)) return;
-    batch.use(nullptr);
+    use(nullptr);
     if (fill) fillPixels(fc, convex);
     if (stroke) strokeRibbon(batch, sections, true, strokeStyle(s.strokeWidth * lengthScale(m) / 2, sc));
   }
@@ -520,7 +639,7 @@ struct Renderer::Impl {
   void fillPath(const Affine& m, const Color& fill, float alpha) {
     SDL_Color c = toColor(fill, alpha);
     if (c.a == 0 || !toPixels(m)) return;
-    batch.use(nullptr);
+    use(nullptr);
     fillPixels(c, true);
   }
 
@@ -543,7 +662,7 @@ struct Renderer::Impl {
 
   void quad(SDL_Texture* texture, const Affine& m, const Bounds& b, SDL_Color c) {
     if (b.empty() || c.a == 0) return;
-    batch.use(texture);
+    use(texture);
     int i = batch.vertex(m.apply({b.xMin, b.yMin}), c, 0, 0);
     batch.vertex(m.apply({b.xMax, b.yMin}), c, 1, 0);
     batch.vertex(m.apply({b.xMax, b.yMax}), c, 1, 1);
@@ -553,9 +672,144 @@ struct Renderer::Impl {
   }
 
   void setClip(std::optional<SDL_Rect> r) {
-    batch.flush();  // what was queued belongs to the old clip
     clip = r;
-    SDL_RenderSetClipRect(sdl, clip ? &*clip : nullptr);
+    batch.setClip(r);
+  }
+
+  // ---- sending the frame to SDL
+
+  void send(const Frame& f, const Call& c) {
+    if (!overlap(c.box, screenRect)) return;  // wholly off the screen (scrolled-away text): nothing to draw
+    if (!sameRect(c.clip, appliedClip)) {
+      appliedClip = c.clip;
+      SDL_RenderSetClipRect(sdl, c.clip ? &*c.clip : nullptr);
+    }
+    SDL_RenderGeometry(sdl, c.texture, &f.vertices[c.v0], c.vn, &f.indices[c.i0], c.in);
+  }
+
+  void unclip() {
+    appliedClip.reset();
+    SDL_RenderSetClipRect(sdl, nullptr);
+  }
+
+  // Marks in `out` the calls that may come from the layer: backdrop calls, each
+  // also in `still` (when given), that no earlier call drawn over the layer overlaps,
+  // so drawing them first changes no pixel. `still(j)` says whether call j is as it was.
+  template <class Still>
+  int layerCalls(const Frame& f, std::vector<char>& out, Still still) {
+    const int n = static_cast<int>(f.calls.size());
+    out.assign(n, 0);
+    int count = 0;
+    for (int j = 0; j < n; ++j) {
+      const Call& c = f.calls[j];
+      if (!c.backdrop || !still(j)) continue;
+      bool covered = false;
+      for (int i = 0; i < j && !covered; ++i) covered = !out[i] && overlap(f.calls[i].box, c.box);
+      if (covered) continue;
+      out[j] = 1;
+      ++count;
+    }
+    return count;
+  }
+
+  // Whether the layer still shows what the frame's backdrop calls would draw.
+  bool layerHolds(const Frame& f) {
+    if (!layer.valid || texturesChanged) return false;
+    const int n = static_cast<int>(f.calls.size());
+    fromLayer.assign(n, 0);
+    for (size_t k = 0; k < layer.keptIndex.size(); ++k) {
+      const int j = layer.keptIndex[k];
+      if (j >= n || !sameCall(f, f.calls[j], layer.kept, layer.kept.calls[k])) return false;
+      fromLayer[j] = 1;
+    }
+    for (int j = 0; j < n; ++j)
+      if (fromLayer[j])
+        for (int i = 0; i < j; ++i)
+          if (!fromLayer[i] && overlap(f.calls[i].box, f.calls[j].box)) return false;
+    return true;
+  }
+
+  // Worth a layer only when it saves at least a screen of pixels.
+  bool worthALayer(const Frame& f, const std::vector<char>& marks, int w, int h) {
+    long long area = 0;
+    for (size_t j = 0; j < marks.size(); ++j)
+      if (marks[j]) area += static_cast<long long>(f.calls[j].box.w) * f.calls[j].box.h;
+    return area >= static_cast<long long>(w) * h;
+  }
+
+  // Draws the marked calls into the layer's texture, over the background.
+  bool buildLayer(const Frame& f, const std::vector<char>& marks, int w, int h, SDL_Color bg) {
+    if (layer.texture && (layer.w != w || layer.h != h)) {
+      SDL_DestroyTexture(layer.texture);
+      layer.texture = nullptr;
+    }
+    if (!layer.texture) {
+      layer.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!layer.texture) return false;
+      SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(layer.texture, SDL_ScaleModeNearest);
+      layer.w = w, layer.h = h;
+    }
+    if (SDL_SetRenderTarget(sdl, layer.texture) != 0) return false;
+    unclip();
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(sdl);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    layer.kept.clear();
+    layer.keptIndex.clear();
+    for (size_t j = 0; j < marks.size(); ++j) {
+      if (!marks[j]) continue;
+      send(f, f.calls[j]);
+      layer.kept.append(f, f.calls[j]);
+      layer.keptIndex.push_back(static_cast<int>(j));
+    }
+    SDL_SetRenderTarget(sdl, nullptr);
+    unclip();
+    layer.growFrames = 0;
+    return true;
+  }
+
+  // Sends the frame: from the layer what it holds (rebuilt when the backdrop
+  // changed and has since stayed put a frame), the rest call by call.
+  void present(int w, int h, SDL_Color bg) {
+    batch.flush();
+    screenRect = {0, 0, w, h};
+    const Frame& f = *cur;
+    const bool canLayer = SDL_RenderTargetSupported(sdl) && w > 0 && h > 0;
+    bool useLayer = false;
+    if (canLayer && layerHolds(f)) {
+      useLayer = true;
+      // More of the backdrop has stood still for a while: take it into the layer.
+      const int more = layerCalls(f, wanted, [&](int j) { return j < static_cast<int>(prev->calls.size()) &&
+                                                                   sameCall(f, f.calls[j], *prev, prev->calls[j]); });
+      if (more > static_cast<int>(layer.keptIndex.size()) && ++layer.growFrames >= kGrowAfter &&
+          buildLayer(f, wanted, w, h, bg))
+        fromLayer = wanted;
+    } else {
+      layer.valid = false;
+      if (canLayer && !texturesChanged &&
+          layerCalls(f, wanted, [&](int j) { return j < static_cast<int>(prev->calls.size()) &&
+                                                    sameCall(f, f.calls[j], *prev, prev->calls[j]); }) > 0 &&
+          worthALayer(f, wanted, w, h) && buildLayer(f, wanted, w, h, bg)) {
+        layer.valid = useLayer = true;
+        fromLayer = wanted;
+      }
+    }
+    unclip();
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+    if (useLayer) {
+      SDL_RenderCopy(sdl, layer.texture, nullptr, nullptr);
+    } else {
+      SDL_RenderClear(sdl);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    stats = {static_cast<int>(f.calls.size()), 0};
+    for (size_t j = 0; j < f.calls.size(); ++j) {
+      if (!useLayer || !fromLayer[j]) send(f, f.calls[j]);
+      else ++stats.fromLayer;
+    }
+    std::swap(cur, prev);
+    texturesChanged = false;
   }
 
   // Releases the textures of what has not been drawn for a while.
@@ -571,7 +825,7 @@ struct Renderer::Impl {
         ++it;
         continue;
       }
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) destroy(it->second.texture);
       it = entries.erase(it);
     }
   }
@@ -593,13 +847,11 @@ void Renderer::draw(const DisplayObject& stage) {
   SDL_GetRendererOutputSize(r.sdl, &w, &h);
   r.box = Letterbox::forScreen(w, h);
   ++r.frame;
-  r.setClip(std::nullopt);
-  SDL_Color bg = toColor(background, 1);
-  SDL_SetRenderDrawColor(r.sdl, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(r.sdl);
-  SDL_SetRenderDrawBlendMode(r.sdl, SDL_BLENDMODE_BLEND);
+  r.batch.begin(*r.cur);
+  r.clip.reset();
+  r.backdrop = false;
   r.node(stage, r.box.contentToScreen(), 1);
-  r.batch.flush();
+  r.present(w, h, toColor(background, 1));
   SDL_RenderFlush(r.sdl);
   r.sweep();
 }
@@ -618,6 +870,7 @@ bool Renderer::saveFrame(const std::string& path) {
 }
 
 const Letterbox& Renderer::letterbox() const { return impl_->box; }
+const Renderer::FrameStats& Renderer::lastFrame() const { return impl_->stats; }
 SDL_Renderer* Renderer::target() const { return impl_->sdl; }
 
 // ---- OffscreenRenderer

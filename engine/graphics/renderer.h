@@ -37,6 +37,13 @@ class Renderer {
   bool saveFrame(const std::string& path);
   // The letterbox of the last frame.
   const Letterbox& letterbox() const;
+  // How the last frame was sent: its SDL calls, and how many of them came from the
+  // backdrop layer (objects marked isBackdrop that stayed as they were, drawn once
+  // into a texture of the screen's size that each frame starts from).
+  struct FrameStats {
+    int calls = 0, fromLayer = 0;
+  };
+  const FrameStats& lastFrame() const;
   SDL_Renderer* target() const;
 
  private:

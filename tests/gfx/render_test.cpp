@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <functional>
 
 #include "engine/display/display.h"
@@ -481,3 +483,90 @@ TEST_F(Frame, TexturesOfPicturesLeftOutOfTheDisplayListAreReleased) {
 }
 
 }  // namespace
+
+// ---- the backdrop layer
+
+TEST_F(Frame, BackdropLayerFramesMatchFramesDrawnDirectly) {
+  // Frame after frame, a stage with backdrop objects must come out exactly as the
+  // same stage drawn with nothing marked: while still, when a moving object passes
+  // under or over a backdrop picture, when backdrop text or pictures change, in a clip.
+  writeQuadrants("img/q.png");
+  writeSolidPng("img/g.png", 40, 40, 0x80ffffffu);  // half-transparent: what lies under it shows
+  auto back = image("img/q.png", 480, 320);
+  back->x = 240, back->y = 160;
+  auto under = rect(100, 100, 60, 60, {0, 1, 0, 1});  // moving, drawn before the glass
+  auto glass = image("img/g.png", 80, 80);
+  glass->x = 120, glass->y = 120;
+  auto label = make<eng::Text>();
+  label->setText("A");
+  label->x = 400, label->y = 40, label->fontSize = 30, label->fill = {0, 0, 0, 1};
+  auto view = make<eng::ScrollView>();
+  view->x = 360, view->y = 240, view->width = 100, view->height = 60, view->hideBackground = true;
+  auto clipped = rect(0, 0, 300, 20, {1, 0, 1, 1});
+  view->content().insert(clipped);
+  auto over = rect(300, 200, 30, 30, {1, 1, 1, 0.5f});  // moving, drawn last
+  for (auto& o : std::vector<eng::ObjectPtr>{back, under, glass, label, view, over}) stage->insert(o);
+  std::vector<eng::DisplayObject*> marked{back.get(), glass.get(), label.get(), view.get()};
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}},
+      {"still", [] {}},
+      {"still again", [] {}},
+      {"the moving rect slides under the glass", [&] { under->x = 125; }},
+      {"and stays", [] {}},
+      {"the moving rect leaves", [&] { under->x = 20; }},
+      {"the backdrop text changes", [&] { label->setText("B"); }},
+      {"still", [] {}},
+      {"a backdrop picture moves", [&] { glass->x = 150; }},
+      {"still", [] {}},
+      {"the rect on top moves over the backdrop", [&] { over->x = 140, over->y = 120; }},
+      {"the clipped backdrop scrolls", [&] { view->setContentPosition(-40, 0); }},
+      {"still", [] {}},
+  };
+  eng::setScreen(960, 640);
+  eng::OffscreenRenderer layered(960, 640), direct(960, 640);
+  int fromLayer = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (auto* o : marked) o->isBackdrop = true;
+    layered.renderer().draw(*stage);
+    for (auto* o : marked) o->isBackdrop = false;
+    direct.renderer().draw(*stage);
+    fromLayer += layered.renderer().lastFrame().fromLayer;
+    EXPECT_EQ(direct.renderer().lastFrame().fromLayer, 0);
+    SDL_Surface *a = layered.surface(), *b = direct.surface();
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y)
+      differing += std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                               static_cast<const char*>(b->pixels) + y * b->pitch, a->w * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows differ";
+  }
+  EXPECT_GT(fromLayer, 10);  // the layer really was used
+}
+
+TEST_F(Frame, SmallBackdropsAndChangingOnesAreDrawnDirectly) {
+  // A layer costs a copy of the whole screen: a backdrop smaller than the screen,
+  // or one that changes every frame, is not worth one.
+  writeQuadrants("img/q.png");
+  auto small = image("img/q.png", 100, 50);
+  small->x = 240, small->y = 160, small->isBackdrop = true;
+  stage->insert(small);
+  draw();
+  for (int i = 0; i < 5; ++i) off->renderer().draw(*stage);
+  EXPECT_EQ(off->renderer().lastFrame().fromLayer, 0);
+
+  small->width = 480, small->height = 320;
+  for (int i = 0; i < 5; ++i) {
+    small->alpha = 1 - i * 0.1f;  // fading: different every frame
+    off->renderer().draw(*stage);
+    EXPECT_EQ(off->renderer().lastFrame().fromLayer, 0);
+  }
+  off->renderer().draw(*stage);  // still from here on
+  off->renderer().draw(*stage);
+  EXPECT_EQ(off->renderer().lastFrame().fromLayer, 1);
+}

@@ -28,10 +28,9 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// 200 quads of 100 × 100 pixels, each at its own angle and opacity, spread over the screen.
-std::shared_ptr<Group> calibrationStage(SDL_Renderer* sdl) {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl, &w, &h);
+}  // namespace
+
+std::shared_ptr<Group> calibrationStage(int w, int h) {
   const Letterbox box = Letterbox::forScreen(w, h);
   const float side = 100 / std::max(box.scale, 0.01f);  // points that make 100 pixels
   auto stage = make<Group>();
@@ -47,8 +46,6 @@ std::shared_ptr<Group> calibrationStage(SDL_Renderer* sdl) {
   }
   return stage;
 }
-
-}  // namespace
 
 FrameProbe::FrameProbe() {
   const char* v = std::getenv("TARIMBO_FRAME_TIMES");
@@ -89,7 +86,9 @@ void FrameProbe::drawn(const std::string& scene) {
 
 void FrameProbe::finish(Renderer& renderer, SDL_Renderer* sdl) {
   if (!on() || frames_ == 0) return;
-  auto stage = calibrationStage(sdl);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl, &w, &h);
+  auto stage = calibrationStage(w, h);
   std::vector<double> calib;
   for (int i = 0; i < kCalibrationFrames; ++i) {
     double t0 = nowMs();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,12 @@ struct SDL_Renderer;
 
 namespace eng {
 
+class Group;
 class Renderer;
+
+// The calibration for a screen of w × h pixels: 200 quads of 100 × 100 pixels,
+// each at its own angle and opacity, spread over the screen (benchmarks use it too).
+std::shared_ptr<Group> calibrationStage(int w, int h);
 
 class FrameProbe {
  public:

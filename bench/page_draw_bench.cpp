@@ -1,0 +1,166 @@
+// What a story page costs to draw, against a calibration drawn by the same kind of
+// renderer in the same run: 200 turned quads of 100 × 100 pixels at their own
+// opacities, the yardstick the window's frame-time probe uses too. The app runs
+// headless at 1136 × 640 up to page 6 (the busiest page: the dinner, four figures,
+// the text strip); then page 6 and the calibration are drawn in turn, each on a
+// renderer of its own (the software one, and the window's where there is a display),
+// and the ratio of the two is reported (`x_calib`). Goal: page 6 at most 0.5.
+//
+// Medians of 200 frames each, two runs each, on a busy 15-core machine; the
+// window is OpenGL on llvmpipe under Xvfb (DISPLAY set):
+//   before the backdrop layer (invisible hit areas already skipped):
+//     software  page 26.2 to 27.1 ms, calibration 59.3 to 60.3 ms: 0.43 to 0.46
+//     window    page 35.9 to 36.2 ms, calibration 26.0 to 27.3 ms: 1.33 to 1.38
+//   with the backdrop layer (the wings, the picture and the still pictures drawn
+//   once into a texture copied in each frame) and calls off the screen skipped:
+//     software  page 19.9 to 24.9 ms, calibration 62.1 to 80.1 ms: 0.31 to 0.32
+//     window    page 24.4 to 24.7 ms, calibration 26.3 to 26.5 ms: 0.92 to 0.94
+// On llvmpipe an empty frame (clear and present) already costs about 0.2 of the
+// calibration and any full-screen textured quad, the layer's copy included, about
+// 0.3: what is left is the moving figures, the table and the text strip, one draw
+// call per picture.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "engine/display/display.h"
+#include "engine/frame/runtime.h"
+#include "engine/graphics/renderer.h"
+#include "engine/platform/host.h"
+#include "engine/platform/window/frame_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kScreenW = 1136, kScreenH = 640;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Runs the app headless through `script`; once `scene` has been shown for a while,
+// `measure` gets the stage (inside a frame, so everything is alive).
+void onScene(const std::string& script, const std::string& scene, const std::function<void(eng::Group&)>& measure) {
+  const fs::path dir = fs::temp_directory_path() / "tarimbo-page-draw-bench";
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "script.txt") << script;
+  const std::string scriptPath = (dir / "script.txt").string(), data = (dir / "data").string();
+  const std::string assets = std::string(TARIMBO_SOURCE_DIR) + "/assets";
+  std::vector<std::string> args = {"bench",  "--headless",   "--script", scriptPath, "--screen", "1136x640",
+                                   "--local-time", "09:00:00", "--data-dir", data, "--assets", assets};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  eng::AppHooks hooks;
+  hooks.appName = "Tarimbo Shapes bench";
+  hooks.defaultAssets = assets;
+  bool done = false;
+  double shownAt = -1;
+  hooks.start = [&] {
+    tarimbo::startApp();
+    eng::runtime().addFrameListener([&](double now) {
+      if (done) return;
+      if (eng::runtime().scenes.currentName() != scene) return;
+      if (shownAt < 0) shownAt = now;
+      if (now - shownAt < 2500) return;  // faded in, the strip in place
+      done = true;
+      measure(eng::runtime().scenes.stage());
+    });
+  };
+  hooks.stop = [] { tarimbo::stopApp(); };
+  hooks.state = [] { return tarimbo::dumpState(); };
+  eng::runHost(static_cast<int>(argv.size()), argv.data(), hooks);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string toPage6() {
+  std::string script = "wait 1000\ntap 370 190\n";
+  for (int i = 1; i < 6; ++i) script += "wait 3000\ndrag 400 150 300 150 200\n";
+  return script + "wait 4000\n";
+}
+
+// Draws `stage` and the calibration in turn with `page` and `calib`; `finish` ends
+// each frame (a present, for a window).
+void compare(benchmark::State& state, eng::Group& stage, eng::Renderer& page, eng::Renderer& calib,
+             const std::function<void()>& finish) {
+  auto yardstick = eng::calibrationStage(kScreenW, kScreenH);
+  for (int i = 0; i < 3; ++i) {  // decoding, uploads and the backdrop layer outside the timing
+    page.draw(stage);
+    finish();
+    calib.draw(*yardstick);
+    finish();
+  }
+  std::vector<double> pageMs, calibMs;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    page.draw(stage);
+    finish();
+    auto t1 = Clock::now();
+    calib.draw(*yardstick);
+    finish();
+    auto t2 = Clock::now();
+    pageMs.push_back(ms(t1 - t0));
+    calibMs.push_back(ms(t2 - t1));
+  }
+  const double p = median(pageMs), c = median(calibMs);
+  state.counters["page_ms"] = p;
+  state.counters["calib_ms"] = c;
+  state.counters["x_calib"] = c > 0 ? p / c : 0;
+}
+
+// The software renderer, as headless shots draw.
+void BM_Page6Software(benchmark::State& state) {
+  bool measured = false;
+  onScene(toPage6(), "sixthPage1", [&](eng::Group& stage) {
+    measured = true;
+    eng::OffscreenRenderer page(kScreenW, kScreenH), calib(kScreenW, kScreenH);
+    compare(state, stage, page.renderer(), calib.renderer(), [] {});
+  });
+  if (!measured) state.SkipWithError("page 6 was not reached");
+}
+BENCHMARK(BM_Page6Software)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The window's renderer (OpenGL where there is one), each frame presented; needs a
+// display (DISPLAY=:99 after `Xvfb :99 &`).
+void BM_Page6Window(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) return state.SkipWithError("no display");
+  std::string error;
+  onScene(toPage6(), "sixthPage1", [&](eng::Group& stage) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // the headless run asked for none
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return;
+    }
+    SDL_Window* window = SDL_CreateWindow("page draw bench", 0, 0, kScreenW, kScreenH, SDL_WINDOW_SHOWN);
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (sdl) {
+      SDL_RendererInfo info;
+      SDL_GetRendererInfo(sdl, &info);
+      state.SetLabel(info.name);
+      eng::Renderer page(sdl), calib(sdl);
+      compare(state, stage, page, calib, [sdl] { SDL_RenderPresent(sdl); });
+    } else {
+      error = SDL_GetError();
+    }
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  });
+  if (!error.empty()) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_Page6Window)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
