@@ -139,15 +139,18 @@ Point Images::naturalSize(const std::string& path) {
 
 bool Images::ready(const std::string& path, uint64_t frame) {
   Entry& e = entry(path);
+  if (workers_.empty() && !e.job) return true;
+  if (frame != uploadFrame_) uploadFrame_ = frame, uploadBytes_ = 0;
+  // The share is checked before a worker's result is taken in, so what is taken
+  // in becomes a texture at once instead of waiting in the store, where the
+  // budget could drop it and have it decoded again.
+  const size_t bytes = e.job ? e.job->pixelBytes : e.picture->bytes();
+  if (uploadBytes_ > 0 && uploadBytes_ + bytes > kUploadPerFrame) return false;
   if (e.job) {
     collect(e, false);
     if (e.job) return false;
     trim(path);
   }
-  if (workers_.empty()) return true;
-  if (frame != uploadFrame_) uploadFrame_ = frame, uploadBytes_ = 0;
-  const size_t bytes = e.picture->bytes();
-  if (uploadBytes_ > 0 && uploadBytes_ + bytes > kUploadPerFrame) return false;
   uploadBytes_ += bytes;
   return true;
 }
@@ -175,6 +178,7 @@ PictureRef Images::load(const std::string& path, int factor) {
     auto bytes = resources().read(file);
     if (!bytes) continue;  // variants are optional
     std::string error;
+    ++decoded_;
     SDL_Surface* s = decode(bytes->data(), bytes->size(), pngEdgesBled(bytes->data(), bytes->size()), error);
     if (!s) {
       if (warned_.insert(file).second) trace().warn("broken image: " + file + " (" + error + ")");
@@ -210,8 +214,10 @@ PictureRef Images::startDecoding(const std::string& path, int factor, std::share
     pic->width = static_cast<float>(be32(bytes->data() + 16)) / static_cast<float>(f);  // the header's width
     pic->height = static_cast<float>(be32(bytes->data() + 20)) / static_cast<float>(f);
     job = std::make_shared<Job>();
+    job->pixelBytes = size_t{be32(bytes->data() + 16)} * be32(bytes->data() + 20) * 4;
     job->bled = pngEdgesBled(bytes->data(), bytes->size());
     job->bytes = std::move(*bytes);
+    ++decoded_;
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(job);

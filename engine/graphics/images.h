@@ -83,6 +83,8 @@ class Images {
   // (a renderer still drawing one keeps it alive through its PictureRef).
   void setBudget(size_t bytes);
   size_t bytesHeld() const { return bytes_; }
+  // Files decoded (or handed to a worker) so far: a picture decoded twice shows here.
+  uint64_t decoded() const { return decoded_; }
   void clear();
 
   // Worker threads decode from now on (true), or every picture decodes where it
@@ -97,6 +99,7 @@ class Images {
   struct Job {
     ~Job();
     std::vector<uint8_t> bytes;
+    size_t pixelBytes = 0;        // what the decoded pixels take, from the header
     bool bled = false;            // the art build has bled its edges
     SDL_Surface* surface = nullptr;  // the result, until collected
     std::string error;
@@ -119,7 +122,7 @@ class Images {
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> warned_;
   size_t bytes_ = 0, budget_;
-  uint64_t clock_ = 0;
+  uint64_t clock_ = 0, decoded_ = 0;
   uint64_t uploadFrame_ = 0;
   size_t uploadBytes_ = 0;
 

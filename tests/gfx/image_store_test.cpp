@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/graphics/png_decode.h"
@@ -360,4 +361,30 @@ TEST_F(BackgroundDecoding, AFrameTakesAShareOfNewTexturesAndTheNextFrameTheRest)
   EXPECT_FALSE(eng::images().ready("img/big2.png", 10));
   EXPECT_TRUE(eng::images().ready("img/small.png", 10));
   EXPECT_TRUE(eng::images().ready("img/big2.png", 11));
+}
+
+TEST_F(BackgroundDecoding, AScenePastTheBudgetArrivesOverFramesEachPictureDecodedOnce) {
+  // Four pictures of 4 MiB against a budget of one: a frame takes one or two, and
+  // none waits in the store long enough to be dropped and decoded again.
+  eng::images().setBudget(size_t{4} << 20);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 4; ++i) {
+    paths.push_back("img/big" + std::to_string(i) + ".png");
+    writeSolidPng(paths.back(), 1024, 1024, 0xff000000u | static_cast<uint32_t>(i));
+  }
+  const uint64_t before = eng::images().decoded();
+  for (auto& p : paths) eng::images().request(p);
+  SDL_Delay(500);  // the workers are done with all four, as when a frame comes late
+  std::set<std::string> drawn;
+  for (uint64_t frame = 1; frame < 5000 && drawn.size() < paths.size(); ++frame) {
+    for (auto& p : paths) {
+      if (drawn.count(p) || !eng::images().ready(p, frame)) continue;
+      ASSERT_NE(eng::images().get(p)->surface, nullptr);
+      eng::images().dropPixels(p);  // what the renderer does once it has the texture
+      drawn.insert(p);
+    }
+    SDL_Delay(1);
+  }
+  EXPECT_EQ(drawn.size(), paths.size());
+  EXPECT_EQ(eng::images().decoded() - before, paths.size());
 }
