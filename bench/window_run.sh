@@ -5,7 +5,8 @@
 #
 # Without a display it starts Xvfb on :57. Sound goes through the real mixer to
 # SDL's dummy device. Prints the frame-time probe's summary, the peak resident
-# set, and the resident set sampled each second (first and last ten seconds),
+# set, and the resident set sampled each second (first and last ten seconds,
+# highest of each minute),
 # so growth over a long run shows.
 set -eu
 script=$1
@@ -35,5 +36,6 @@ wait $pid || true
 grep -v '^frame-times: frame ' "$log" | grep -E 'frame-times|Maximum resident' || true
 echo "resident (MB), first ten seconds:$(echo $samples | tr ' ' '\n' | head -10 | awk '{printf " %d", $1/1024}')"
 echo "resident (MB), last ten seconds: $(echo $samples | tr ' ' '\n' | tail -10 | awk '{printf " %d", $1/1024}')"
+echo "resident (MB), highest of each minute:$(echo $samples | tr ' ' '\n' | awk '{m = int((NR - 1) / 60); if ($1 > top[m]) top[m] = $1; n = m} END {for (i = 0; i <= n; i++) printf " %d", top[i] / 1024}')"
 echo "frames over 20 ms after the first: $(grep -c '^frame-times: frame ' "$log" || true)"
 rm -rf "$data" "$log"
