@@ -390,12 +390,18 @@ class PaintGame : public eng::Scene {
   // A reply still playing is not started again; another reply takes its place.
   void playWrongColour(const std::string& file) {
     if (voices.playing(file)) return;
+    say(file, handIcon, [this](bool c) { voiceComplete(c); });
+  }
+
+  // The painter says `file` in place of whatever he says, with `icon` dimmed and
+  // deaf until the game lights it again.
+  void say(const std::string& file, const std::shared_ptr<eng::Image>& icon, Voices::OnEnd done) {
     voices.stopIfPlaying();
-    if (handIcon) {
-      handIcon->alpha = 0.5f;
-      handIcon->touch = nullptr;
+    if (icon) {
+      icon->alpha = 0.5f;
+      icon->touch = nullptr;
     }
-    voices.play(file, [this](bool c) { voiceComplete(c); });
+    voices.play(file, std::move(done));
     dumpoPaintGame->animateDumpo();
   }
 
@@ -517,13 +523,7 @@ class PaintGame : public eng::Scene {
 
   void answerCorrect() {
     step = Step::Praising;
-    voices.stopIfPlaying();
-    if (homeBtn) {
-      homeBtn->alpha = 0.5f;
-      homeBtn->touch = nullptr;
-    }
-    voices.play(correctSound, [this](bool c) { afterCorrect(c); });
-    dumpoPaintGame->animateDumpo();
+    say(correctSound, homeBtn, [this](bool c) { afterCorrect(c); });
   }
 
   void afterCorrect(bool completed) {

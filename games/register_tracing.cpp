@@ -2,15 +2,14 @@
 
 #include "engine/frame/runtime.h"
 #include "games/circle_game.h"
-#include "games/square_game.h"
-#include "games/triangle_game.h"
+#include "games/shape_tracing.h"
 
 namespace tarimbo {
 
 void registerTracingGames() {
   auto& scenes = eng::runtime().scenes;
-  scenes.registerScene("square", makeSquareGame);
-  scenes.registerScene("triangle", makeTriangleGame);
+  scenes.registerScene("square", [] { return makeShapeTracingGame(tracing::kSquareTracing); });
+  scenes.registerScene("triangle", [] { return makeShapeTracingGame(tracing::kTriangleTracing); });
   scenes.registerScene("circle", makeCircleGame);
 }
 

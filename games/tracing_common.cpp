@@ -8,7 +8,6 @@
 
 namespace tarimbo::tracing {
 
-
 std::string getPlatform() { return platformAudioType().value_or(".ogg"); }
 
 // ---- Prompts
@@ -18,7 +17,7 @@ void Prompts::load(const std::string& name) {
   if (!slot) slot = eng::runtime().audio->loadSound(folder_ + name + getPlatform());
 }
 
-void Prompts::load(std::initializer_list<const char*> names) {
+void Prompts::load(const std::vector<const char*>& names) {
   for (const char* n : names) load(n);
 }
 

@@ -1,11 +1,9 @@
 // What the three tracing games (square, triangle, circle) share: the board
-// frame, the home icon, the spoken prompts on channel 11, the touch area of a
-// bar, and the way out that leaves nothing of the game behind.
+// frame, the home icon, the spoken prompts on channel 11 and the way out that
+// leaves nothing of the game behind.
 #pragma once
 
-#include <array>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,55 +38,6 @@ using eng::alphaTo;
 // any other platform gets ".ogg", the files we ship.
 std::string getPlatform();
 
-// What a bar's neighbours ask of it: whether a point lies on its own drawn shape.
-class BarShape {
- public:
-  virtual ~BarShape() = default;
-  virtual bool onOwnShape(float x, float y) const = 0;
-};
-using BarFamily = std::vector<std::weak_ptr<const BarShape>>;
-
-// A bar that takes touches on itself however it is turned (the engine's own
-// test is the upright box on screen, which for a slanted bar covers half the
-// triangle), plus `touchSlop` points on either side of its width, so a small
-// finger does not have to land on a 10-point stroke. The margin only serves
-// where no bar of its family is touched on its own shape: at the corners, where
-// children aim, a touch on a bar's drawn end goes to that bar.
-template <class Base>
-class TraceBar : public Base, public BarShape {
- public:
-  float touchSlop = 0;
-  std::shared_ptr<const BarFamily> family;
-
-  bool onOwnShape(float cx, float cy) const override { return this->isVisible && within(cx, cy, 0); }
-  bool hitTest(float cx, float cy) const override {
-    if (within(cx, cy, 0)) return true;
-    if (touchSlop <= 0 || !within(cx, cy, touchSlop)) return false;
-    if (family)
-      for (auto& w : *family)
-        if (auto b = w.lock(); b && b.get() != this && b->onOwnShape(cx, cy)) return false;
-    return true;
-  }
-
- private:
-  bool within(float cx, float cy, float slop) const {
-    eng::Bounds box = this->localBox();
-    if (box.empty()) return false;
-    eng::Point p = this->worldTransform().inverse().apply({cx, cy});
-    return p.x >= box.xMin - slop && p.x <= box.xMax + slop && p.y >= box.yMin && p.y <= box.yMax;
-  }
-};
-
-// Makes the bars one family (see TraceBar).
-template <class Bar, size_t N>
-void joinBars(const std::array<std::shared_ptr<Bar>, N>& bars) {
-  auto family = std::make_shared<BarFamily>();
-  for (auto& b : bars) family->push_back(b);
-  for (auto& b : bars) b->family = family;
-}
-// How far past its edges a bar takes touches while it may be traced.
-inline constexpr float kBarTouchSlop = 10;
-
 // The spoken prompts of one game: loaded by name from its sound folder (name
 // plus `getPlatform()`), all played on channel 11.
 class Prompts {
@@ -97,7 +46,7 @@ class Prompts {
   Prompts(const eng::Scene& scene, std::string folder) : scene_(scene), folder_(std::move(folder)) {}
 
   void load(const std::string& name);
-  void load(std::initializer_list<const char*> names);
+  void load(const std::vector<const char*>& names);
   // Plays `name`, loading it first when needed. `onEnd` runs when the sound ends
   // or is stopped, and never once the scene is gone.
   void play(const std::string& name, OnEnd onEnd = {});

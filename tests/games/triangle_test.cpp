@@ -1,6 +1,6 @@
 // The triangle tracing game, reached through the square and played through the headless app.
-#include "games/tracing_common.h"
-#include "games/triangle_game.h"
+#include "games/shape_tracing.h"
+#include "games/trace_bar.h"
 #include "tests/games/tracing_fixture.h"
 
 using namespace tracingtest;
