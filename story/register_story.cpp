@@ -1,23 +1,25 @@
 #include "story/register_story.h"
 
-#include "app/app_context.h"
 #include "app/gates.h"
 #include "engine/frame/runtime.h"
-#include "story/story_page.h"
 #include "story/text_strip.h"
 
 namespace tarimbo {
 
-void registerStoryPages() {
-  scroll::init();
+void registerPages(const PageEntry& (*entryOf)(int),
+                   std::function<std::unique_ptr<eng::Scene>(const PageEntry&)> make) {
   for (int n = 1; n <= 6; ++n) {
-    const PageEntry& entry = readPage(n);
-    eng::runtime().scenes.registerScene(entry.scene, [&entry] {
-      // Loading the page: the page button is free, everything else waits for the reading.
+    const PageEntry& entry = entryOf(n);
+    eng::runtime().scenes.registerScene(entry.scene, [&entry, make] {
       gates::pageLoading();
-      return std::make_unique<ReadPage>(entry, pageScrollPlay());
+      return make(entry);
     });
   }
+}
+
+void registerStoryPages() {
+  scroll::init();
+  registerPages(readPage, [](const PageEntry& entry) { return std::make_unique<ReadPage>(entry, pageScrollPlay()); });
 }
 
 }  // namespace tarimbo
