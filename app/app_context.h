@@ -35,7 +35,6 @@ struct AppContext {
   std::weak_ptr<eng::DisplayObject> homeBtn;    // the scene's home button
   bool pauseCheck = false;                      // channel 1 was interrupted and must be resumed or released
   std::vector<std::weak_ptr<eng::DisplayObject>> staticImages;  // the scene's still pictures
-  size_t staticCounter = 0;
   std::function<void()> coveringRectangleLeave;  // the open page picker's closing handler
   // The voice-disposal function of each placed actor, by its global name (`kingp1DisposeVoiceExit`, ...).
   std::map<std::string, std::function<void()>> voiceDisposal;

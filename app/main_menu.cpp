@@ -6,6 +6,7 @@
 #include "app/gates.h"
 #include "app/backdrop.h"
 #include "app/info_panel.h"
+#include "app/still_picture.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/driver/trace.h"
@@ -21,18 +22,18 @@ constexpr float kThemeVolume = 0.2f;
 constexpr int kTitleChannel = 1, kThemeChannel = 5;
 
 // The still pictures of the table scene, in the order they are drawn.
-struct StaticPicture {
+struct TitleStill {
   const char* name;
   const char* file;
-  float width, height, scale;
+  float pixelWidth, pixelHeight;
   float dx, dy;  // from (left edge, bottom edge)
 };
-const StaticPicture kTableScene[] = {
-    {"leftChair", "Chair.png", 564, 978, 0.25f, 120, -100},
-    {"rightChair", "Chair.png", 564, 978, 0.25f, 270, -100},
-    {"king", "Raja.png", 564, 978, 0.25f, 120, -150},
-    {"queen", "Rani.png", 564, 978, 0.25f, 270, -130},
-    {"table", "fullTableFood.png", 1398, 495, 0.25f, 185, -62},
+const TitleStill kTableScene[] = {
+    {"leftChair", "img/title/Chair.png", 564, 978, 120, -100},
+    {"rightChair", "img/title/Chair.png", 564, 978, 270, -100},
+    {"king", "img/title/Raja.png", 564, 978, 120, -150},
+    {"queen", "img/title/Rani.png", 564, 978, 270, -130},
+    {"table", "img/title/fullTableFood.png", 1398, 495, 185, -62},
 };
 
 struct MenuButton {
@@ -76,8 +77,8 @@ class MainMenu : public eng::Scene, public InstructionHost {
     getDumpo();
 
     app().staticImages.clear();
-    for (auto& p : kTableScene) addStaticImage(p.name, p.file, p.width, p.height, p.scale, scr.left() + p.dx, scr.bottom() + p.dy);
-    app().staticCounter = app().staticImages.size();
+    for (auto& p : kTableScene)
+      placeStill(view(), p.name, p.file, p.pixelWidth, p.pixelHeight, scr.left() + p.dx, scr.bottom() + p.dy, 1);
 
     // The play button hangs off the title's anchor point (`xofTitle`, `yofTitle`).
     const float xofTitle = cx + 130, yofTitle = 320 - 250;
@@ -159,15 +160,6 @@ class MainMenu : public eng::Scene, public InstructionHost {
     cook_->setToSetupPose();
     cook_->play("idle-p3", true);
     cook_->startUpdates(owner());
-  }
-
-  void addStaticImage(const char* name, const std::string& file, float w, float h, float scale, float x, float y) {
-    auto img = eng::newImageRect("img/title/" + file, w * scale, h * scale, &view());
-    img->name = name;
-    img->x = x;
-    img->y = y;
-    img->alpha = 1;
-    app().staticImages.push_back(img);
   }
 
   void addButton(const MenuButton& b, float x, float y) {

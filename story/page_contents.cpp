@@ -5,6 +5,7 @@
 
 #include "app/app_context.h"
 #include "app/gates.h"
+#include "app/still_picture.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
@@ -192,16 +193,10 @@ eng::Point resolve(const Place& at, const PageHost& refs) {
 }
 
 std::shared_ptr<eng::Image> placeStaticImage(eng::Group& parent, const StaticPicture& picture, const PageHost& refs) {
-  auto img = eng::newImageRect(picture.file, picture.pixelWidth / 4, picture.pixelHeight / 4, &parent);
-  img->name = picture.name;
   eng::Point at = resolve(picture.at, refs);
-  img->x = at.x;
-  img->y = at.y;
-  img->alpha = 0;
+  auto img = placeStill(parent, picture.name, picture.file, picture.pixelWidth, picture.pixelHeight, at.x, at.y, 0);
   img->isBackdrop = true;  // fades in, then stands still
   if (picture.swallows) img->touch = [](const eng::TouchEvent&) { return true; };
-  app().staticImages.push_back(img);
-  app().staticCounter = app().staticImages.size();
   return img;
 }
 

@@ -58,7 +58,6 @@ void StoryPage::buildPage() {
   homeBtn_->y = kHomeY;
   app().homeBtn = homeBtn_;
   app().staticImages.clear();
-  app().staticCounter = 0;
   contents_.build(entry_.contents.body);
 }
 
