@@ -3,6 +3,7 @@
 #include "engine/services/resources.h"
 #include "engine/driver/trace.h"
 #include "engine/services/json_guard.h"
+#include "story/text_strip.h"
 
 namespace tarimbo {
 
@@ -12,22 +13,6 @@ const char* const kOrdinals[6] = {"first", "second", "third", "fourth", "fifth",
 
 std::string pageTextField(int page) { return std::string(kOrdinals[(page - 1) % 6]) + "PageText"; }
 std::string pageTimeField(int page) { return std::string(kOrdinals[(page - 1) % 6]) + "PageTime"; }
-
-std::vector<std::string> splitWords(const std::string& text) {
-  std::vector<std::string> words;
-  std::string cur;
-  for (unsigned char c : text) {
-    // ASCII white space; Bengali text uses plain blanks between words.
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-      if (!cur.empty()) words.push_back(std::move(cur));
-      cur.clear();
-    } else {
-      cur.push_back(static_cast<char>(c));
-    }
-  }
-  if (!cur.empty()) words.push_back(std::move(cur));
-  return words;
-}
 
 const std::string& MyData::text(const std::string& field) const {
   static const std::string empty;
@@ -66,7 +51,7 @@ void MyData::loadContentText(const std::string& text, const std::string& resourc
     } else {
       eng::trace().warn("content has no " + pageTimeField(p));
     }
-    size_t words = splitWords(page.text).size();
+    size_t words = scroll::mysplit(page.text).size();
     if (page.times.size() < words)
       eng::trace().warn(pageTimeField(p) + " has fewer entries than " + pageTextField(p) + " has words");
   }

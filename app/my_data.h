@@ -67,7 +67,4 @@ struct MyData {
 std::string pageTextField(int page);
 std::string pageTimeField(int page);
 
-// Words are the maximal runs of characters that are not white space.
-std::vector<std::string> splitWords(const std::string& text);
-
 }  // namespace tarimbo

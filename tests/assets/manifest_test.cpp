@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/my_data.h"
+#include "story/text_strip.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/audio/sound_file.h"
 
@@ -105,7 +106,7 @@ TEST(Assets, NarrationsMatchTheirPagesWordForWord) {
   for (int page = 1; page <= 6; ++page) {
     std::string text = content[tarimbo::pageTextField(page)];
     auto times = content[tarimbo::pageTimeField(page)];
-    auto words = tarimbo::splitWords(text);
+    auto words = tarimbo::scroll::mysplit(text);
     ASSERT_EQ(words.size(), times.size()) << "page " << page;
     EXPECT_GE(words.size(), 20u);
     EXPECT_LE(words.size(), 45u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/my_data.h"
+#include "story/text_strip.h"
 #include "tests/story/story_run.h"
 
 using namespace storytest;
@@ -74,7 +75,7 @@ TEST(VoiceOwnership, ADoubleSuspendAndResumeLetsTheNarrationPlayOnWithItsHighlig
     // Every word turned red once, and the reading ended with its narration.
     size_t reds = 0;
     for (auto& h : highlights(r)) reds += h["color"] == "red";
-    EXPECT_EQ(reds, tarimbo::splitWords(page.text).size()) << into;
+    EXPECT_EQ(reds, tarimbo::scroll::mysplit(page.text).size()) << into;
     EXPECT_EQ(r.dump("end")["state"]["allStop"], false) << into;
   }
 }
