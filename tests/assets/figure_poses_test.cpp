@@ -11,28 +11,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/skeleton/skeleton_json.h"
+#include "tests/support/run_app.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testrun::slurp;
 
 std::pair<int, std::string> run(const std::string& args) {
-  std::string cmd = std::string(TARIMBO_BUILD_DIR) + "/skeleton-pose " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = p ? pclose(p) : -1;
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+  auto o = testrun::runCommand(testrun::built("skeleton-pose") + " " + args);
+  return {o.status, o.text};
 }
 
 }  // namespace

@@ -277,24 +277,13 @@ TEST(Driver, SigtermAndSigintEndALongRunCleanly) {
   for (auto [sig, status] : signals) {
     auto dir = testrun::freshDir("signal-" + std::to_string(sig));
     std::ofstream(dir / "script.txt") << "wait 86400000\n";
-    std::string bin = std::string(TARIMBO_BUILD_DIR) + "/tarimbo-shapes";
-    std::string script = (dir / "script.txt").string(), trace = (dir / "trace.jsonl").string(),
-                data = (dir / "data").string(), assets = std::string(TARIMBO_SOURCE_DIR) + "/assets";
-    pid_t pid = fork();
-    if (pid == 0) {
-      execl(bin.c_str(), bin.c_str(), "--headless", "--script", script.c_str(), "--trace", trace.c_str(), "--data-dir",
-            data.c_str(), "--assets", assets.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const auto trace = dir / "trace.jsonl";
+    pid_t pid = testrun::startApp(
+        testrun::appArgs(dir / "script.txt", trace, dir / "data", {"--assets", testrun::sourceAssets()}));
     ASSERT_GT(pid, 0);
     // Once the main menu is up the run is well inside its wait.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto traceText = [&] {
-      std::ifstream in(trace);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      return ss.str();
-    };
+    auto traceText = [&] { return testrun::slurp(trace); };
     while (traceText().find("\"show-did\"") == std::string::npos && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, sig), 0);

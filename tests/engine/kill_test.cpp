@@ -17,24 +17,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/files.h"
+#include "tests/support/run_app.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testrun::slurp;
 
-fs::path scratch(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("tarimbo-kill-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path scratch(const std::string& name) { return testrun::freshDir("kill-" + name); }
 
 }  // namespace
 
@@ -60,20 +51,15 @@ TEST(Kill, AWriterKilledAtRandomLeavesOneWholeVersion) {
 
 TEST(Kill, TheAppKilledDuringItsFirstLaunchLeavesNoHalfStore) {
   std::mt19937 rng(5);
-  std::string bin = std::string(TARIMBO_BUILD_DIR) + "/tarimbo-shapes";
-  std::string assets = std::string(TARIMBO_SOURCE_DIR) + "/assets";
   fs::path dir = scratch("app");
   std::ofstream(dir / "script.txt") << "wait 500\n";
   int whole = 0;
   for (int kill = 0; kill < 20; ++kill) {
     fs::path data = dir / "data";
     fs::remove_all(data);
-    pid_t pid = fork();
-    if (pid == 0) {
-      execl(bin.c_str(), bin.c_str(), "--headless", "--script", (dir / "script.txt").c_str(), "--data-dir",
-            data.c_str(), "--assets", assets.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    pid_t pid = testrun::startApp({"--headless", "--script", (dir / "script.txt").string(), "--data-dir", data.string(),
+                                   "--assets", testrun::sourceAssets()});
+    ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 400)(rng)));
     ::kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -11,6 +11,7 @@
 #include "engine/display/display.h"
 #include "engine/graphics/renderer.h"
 #include "gfx_fixture.h"
+#include "tests/support/run_app.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ namespace fs = std::filesystem;
 using eng::make;
 using gfxtest::GfxTest;
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string run(const std::string& cmd) { return testrun::runCommand(cmd).text; }
 
 std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
 

@@ -150,9 +150,9 @@ TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
   for (int i = 0; i < 6; ++i) script += recordFor(1100 + 37 * i) + "wait 50\n";
   auto dir = testrun::freshDir("record-kill");
   { std::ofstream(dir / "script.txt") << script; }
-  const std::string app = std::string(TARIMBO_BUILD_DIR) + "/tarimbo-shapes";
-  const std::string assets = std::string(TARIMBO_SOURCE_DIR) + "/assets";
-  const auto trace = dir / "trace.jsonl", scriptFile = dir / "script.txt";
+  const auto trace = dir / "trace.jsonl";
+  const auto args = testrun::appArgs(dir / "script.txt", trace, data,
+                                     {"--local-time", "10:00:00", "--assets", testrun::sourceAssets()});
   std::mt19937 rng(12345);
   std::set<int64_t> lengths;
   int killed = 0;
@@ -162,12 +162,7 @@ TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
     const int k = std::uniform_int_distribution<int>(1, 3)(rng);
     const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng));
     fs::remove(trace);
-    pid_t pid = fork();
-    if (pid == 0) {
-      execl(app.c_str(), app.c_str(), "--headless", "--script", scriptFile.c_str(), "--trace", trace.c_str(),
-            "--data-dir", data.c_str(), "--local-time", "10:00:00", "--assets", assets.c_str(), (char*)nullptr);
-      _exit(127);
-    }
+    pid_t pid = testrun::startApp(args);
     ASSERT_GT(pid, 0);
     int st = 0;
     bool exited = false;

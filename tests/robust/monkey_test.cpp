@@ -14,15 +14,9 @@
 namespace {
 
 std::string monkey(const std::string& args, int& status) {
-  std::string cmd = std::string(TARIMBO_BUILD_DIR) + "/monkey " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int st = p ? pclose(p) : -1;
-  status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  auto o = testrun::runCommand(testrun::built("monkey") + " " + args);
+  status = o.status;
+  return o.text;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/skeleton/skeleton_fixture.h"
+#include "tests/support/run_app.h"
 
 using skeltest::fixturePath;
 
@@ -22,15 +23,8 @@ struct ToolRun {
   std::string out, err;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 ToolRun runTool(const std::string& args) {
-  const std::string tool = std::string(TARIMBO_BUILD_DIR) + "/skeleton-pose";
+  const std::string tool = testrun::built("skeleton-pose");
   // ctest runs tests in parallel, each in a process of its own: the files are per process.
   const std::string id = std::to_string(::getpid());
   const std::string out = testing::TempDir() + "skeleton_pose_out_" + id + ".txt";
@@ -38,8 +32,8 @@ ToolRun runTool(const std::string& args) {
   ToolRun run;
   int raw = std::system((tool + " " + args + " > " + out + " 2> " + err).c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = slurp(out);
-  run.err = slurp(err);
+  run.out = testrun::slurp(out);
+  run.err = testrun::slurp(err);
   return run;
 }
 

@@ -7,17 +7,13 @@
 #include <sstream>
 
 #include "tests/skeleton/skeleton_fixture.h"
+#include "tests/support/run_app.h"
 
 using namespace skeltest;
 
 namespace {
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testrun::slurp;
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
@@ -31,7 +27,7 @@ struct BadCase {
 
 std::vector<BadCase> badCases() {
   return {
-      {"truncated file", fileText(fixturePath("truncated.json")), true, 0, 0, 0, "not valid JSON"},
+      {"truncated file", slurp(fixturePath("truncated.json")), true, 0, 0, 0, "not valid JSON"},
       {"not JSON at all", "king-p1", true, 0, 0, 0, "not valid JSON"},
       {"JSON but not an object", "[1, 2, 3]", true, 0, 0, 0, "not a JSON object"},
       {"empty text", "", true, 0, 0, 0, "not valid JSON"},

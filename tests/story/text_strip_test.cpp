@@ -208,16 +208,7 @@ TEST(StoryFirstReading, PlayAndHomeButtonsFollowTheirGates) {
 
 // ---- the words as laid out
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string shell(const std::string& cmd) { return testrun::runCommand(cmd).text; }
 
 // A word's advance width in points, as HarfBuzz's own tool shapes it at size 26.
 double hbWidth(const std::string& word) {

@@ -1,5 +1,9 @@
-// Runs the app binary headless with a script, as a reviewer would, and reads what it wrote.
+// Runs the app binary (and the other programs built beside it) as a user would,
+// headless with a script, and reads what it wrote: the files and the trace.
 #pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,28 +19,47 @@ namespace testrun {
 
 namespace fs = std::filesystem;
 
-struct Run {
+// The whole of a file, as bytes; "" when it cannot be read.
+inline std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every line of a trace file, parsed (blank lines skipped).
+inline std::vector<nlohmann::json> readTrace(const fs::path& file) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+// A program of the build: the app (`tarimbo-shapes`), `skeleton-pose`, `monkey`.
+inline std::string built(const std::string& program) { return std::string(TARIMBO_BUILD_DIR) + "/" + program; }
+
+inline std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// A shell command's exit status (-1 when it did not exit) and what it printed, stderr included.
+struct Output {
   int status = -1;
-  std::string output;  // stdout and stderr together
-  fs::path dir;        // shots, dumps and the trace live here
-  std::vector<nlohmann::json> trace() const {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-  }
-  std::string traceText() const {
-    std::ifstream in(dir / "trace.jsonl");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  nlohmann::json dump(const std::string& name) const {
-    std::ifstream in(dir / (name + ".json"));
-    return nlohmann::json::parse(in);
-  }
+  std::string text;
 };
+inline Output runCommand(const std::string& command) {
+  Output o;
+  FILE* p = popen(("{ " + command + "\n} 2>&1").c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) o.text.append(buf, n);
+  int st = p ? pclose(p) : -1;
+  o.status = st != -1 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return o;
+}
 
 inline fs::path freshDir(const std::string& name) {
   fs::path d = fs::temp_directory_path() / ("tarimbo-test-" + name + "-" + std::to_string(::getpid()));
@@ -45,30 +68,60 @@ inline fs::path freshDir(const std::string& name) {
   return d;
 }
 
-inline std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+// The app's arguments for a headless run of `script` writing `trace`, then `more`.
+inline std::vector<std::string> appArgs(const fs::path& script, const fs::path& trace, const fs::path& dataDir,
+                                        std::vector<std::string> more = {}) {
+  std::vector<std::string> all{"--headless", "--script", script.string(), "--trace", trace.string(),
+                               "--data-dir", dataDir.string()};
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+// The resource folder of the checkout.
+inline std::string sourceAssets() { return std::string(TARIMBO_SOURCE_DIR) + "/assets"; }
+
+// Starts the app with `args` (appArgs and the like) without waiting for it, for tests that
+// signal or kill it; its pid, or -1.
+inline pid_t startApp(const std::vector<std::string>& args) {
+  std::string bin = built("tarimbo-shapes");
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{bin.data()};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
 }
 
-// Runs the app with `script` and extra arguments; the data dir is `dataDir` when given, else fresh.
+struct Run {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+  fs::path dir;        // shots, dumps and the trace live here
+  std::vector<nlohmann::json> trace() const { return readTrace(dir / "trace.jsonl"); }
+  std::string traceText() const { return slurp(dir / "trace.jsonl"); }
+  nlohmann::json dump(const std::string& name) const {
+    std::ifstream in(dir / (name + ".json"));
+    return nlohmann::json::parse(in);
+  }
+};
+
+// Runs the app with `script` and extra arguments (shell words); the data dir is
+// `dataDir` when given, else fresh.
 inline Run runApp(const std::string& name, const std::string& script, const std::string& extraArgs = "",
                   const fs::path& dataDir = {}) {
   Run r;
   r.dir = freshDir(name);
   { std::ofstream(r.dir / "script.txt") << script; }
   fs::path data = dataDir.empty() ? r.dir / "data" : dataDir;
-  std::string cmd = std::string(TARIMBO_BUILD_DIR) + "/tarimbo-shapes --headless --script " +
-                    quote((r.dir / "script.txt").string()) + " --trace " + quote((r.dir / "trace.jsonl").string()) +
-                    " --shots " + quote(r.dir.string()) + " --data-dir " + quote(data.string()) + " " + extraArgs + " 2>&1";
-  if (extraArgs.find("--assets") == std::string::npos)
-    cmd = cmd.substr(0, cmd.size() - 5) + " --assets " + quote(std::string(TARIMBO_SOURCE_DIR) + "/assets") + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int st = p ? pclose(p) : -1;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::string cmd = built("tarimbo-shapes");
+  for (auto& a : appArgs(r.dir / "script.txt", r.dir / "trace.jsonl", data, {"--shots", r.dir.string()}))
+    cmd += " " + quote(a);
+  cmd += " " + extraArgs;
+  if (extraArgs.find("--assets") == std::string::npos) cmd += " --assets " + quote(sourceAssets());
+  auto o = runCommand(cmd);
+  r.status = o.status;
+  r.output = std::move(o.text);
   return r;
 }
 
