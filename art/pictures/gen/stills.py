@@ -218,19 +218,19 @@ def table_cloth(w, top, front, bottom, edge_colours):
 @drawn_with(LINE)
 def title_table():
     """img/title/fullTableFood.png, shown 349.5 x 123.75: the royal feast of
-    the title; square, triangular and round food for the three of them."""
+    the title; the book's food for the three of them: the king's square bread,
+    Dumpo's round rasgullas, the queen's triangular parathas."""
     w, h = 349.5, 123.75
     out = [table_cloth(w, 14, 62, 123, [BLUE, MAGENTA, TEAL])]
     # in front of the king (left): square bread and a square cake
     out += [plate(70, 44, 30, 9, GOLD, GOLD_D), bread_square(62, 34, 22), bread_square(82, 38, 18)]
     out += cake_square(120, 30, 24)
-    # the middle: round things (Dumpo's): a cake and a fruit bowl
+    # the middle: round things (Dumpo's): a cake and a bowl of rasgullas
     out += round_cake(176, 18, 22, 24)
-    out += bowl(224, 36, 24, 16, TEAL, food=None)
-    out += [orange_fruit(214, 30, 8), orange_fruit(230, 28, 8), tomato(222, 22, 7)]
-    # in front of the queen (right): triangles
-    out += [plate(270, 46, 30, 9, MAGENTA_L, MAGENTA), singara(258, 36, 18, 16),
-            singara(280, 38, 16, 14)]
+    out += [rasgulla_bowl(222, 32, 40)]
+    # in front of the queen (right): triangles, her parathas and a slice of watermelon
+    out += [plate(270, 46, 30, 9, MAGENTA_L, MAGENTA), paratha(258, 36, 18, 16),
+            paratha(280, 38, 16, 14)]
     out += watermelon(318, 34, 24, 22)
     return still(w, h, out)
 
