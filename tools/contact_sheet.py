@@ -81,10 +81,12 @@ def tour(shape):
     # a game not built yet leaves the game menu up, whose home button that tap takes too.
     home = f"tap {left + 35:.1f} {top + 30:.1f}"
     do("wait 1000", home, "wait 2500")
-    for name, area in (("painting", "405 130"), ("food", "240 160")):
+    # The painting game lights its home button only once its introduction (and, on a
+    # first run, its demonstration) is over, some 8.5 s after it starts.
+    for name, area, settle in (("painting", "405 130", 6000), ("food", "240 160", 0)):
         do("tap 405 250", "wait 2000", f"tap {area}", "wait 3000")
         shot(name)
-        do(home, "wait 2500")
+        do(f"wait {settle}", home, "wait 2500")
     do("tap 440 190", "wait 4500")
     shot("record page 1")
     do("quit")
