@@ -65,8 +65,8 @@ class Actor {
 class DinerBody : public virtual Actor {
  public:
   virtual void armWasTouched() = 0;
-  virtual void talkAnim() = 0;       // `kingTalkAnim` / `talkAnim`
-  virtual void stopTalkAnim() = 0;   // `stopKingTalkAnim` / `stopTalkAnim`
+  virtual void talkAnim() = 0;
+  virtual void stopTalkAnim() = 0;
   virtual void eatingAnimation() = 0;
   virtual void stopEatingAnimation() = 0;
 };

@@ -32,7 +32,6 @@ struct AppContext {
 
   // ---- globals shared between modules
   float deviceWidth = 480;                      // x of the visible right screen edge
-  std::weak_ptr<eng::DisplayObject> homeBtn;    // the scene's home button
   bool pauseCheck = false;                      // channel 1 was interrupted and must be resumed or released
   std::vector<std::weak_ptr<eng::DisplayObject>> staticImages;  // the scene's still pictures
   std::function<void()> coveringRectangleLeave;  // the open page picker's closing handler

@@ -46,7 +46,6 @@ class GameMenu : public eng::Scene {
     home_->name = "homeBtn";
     home_->x = scr.left() + 40;
     home_->y = scr.top() + 30;
-    app().homeBtn = home_;
 
     // `shapeImageBtn`: the figure plays its idle loop and takes no touches.
     figure_ = eng::SkeletonFigure::build({"game-menu.json", "game-menu-images/", 0.22f}, view(), "shapeImageBtn");

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kLineChannel = 11;
 constexpr float kCx = 240, kCy = 160;
-// `path` and `audPath`.
+// The game's picture and sound folders.
 constexpr const char* kPath = "img/games/foodgame/";
 constexpr const char* kAudPath = "media/games/foodgame/";
 

@@ -24,7 +24,7 @@ namespace {
 
 using namespace paint;
 
-// `path` and `audPath`.
+// The game's picture and sound folders.
 constexpr const char* kPath = "img/games/painting/";
 constexpr const char* kAudPath = "media/games/painting/";
 constexpr float kCx = 240, kCy = 160;
@@ -216,7 +216,6 @@ class PaintGame : public eng::Scene {
     homeBtn->x = scr.left() + 38;
     homeBtn->y = scr.top() + 30;
     homeBtn->alpha = 0.5f;
-    app().homeBtn = homeBtn;
   }
 
   void setUpColour() {

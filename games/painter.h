@@ -20,7 +20,7 @@ class PainterBody : public FigureActor {
   // Speaking, until backToIdleCorrect.
   void animateDumpo();
   void backToIdleCorrect();
-  // Detaches the per-frame update (`frameUpdate`): the figure stands still.
+  // Detaches the per-frame update: the figure stands still.
   void stopFrameUpdate();
 
  private:

@@ -1,10 +1,10 @@
-// The reading panel `staticText` of a record page: the page's whole text in a
+// The reading panel of a record page: the page's whole text in a
 // grey box at the bottom of the screen, the record button that turns into a stop
 // button while the microphone records, the play button that plays back what the
 // child recorded for this page, and the story button that brings the text back
 // after it was touched away. Its objects lie on the stage above the page; the
 // page builds the panel when it is shown (`loadText`) and removes it when it is
-// left, in the order of `tearDown`.
+// left.
 //
 // One recording file per page in the documents folder, named after the page's
 // scene plus an extension fixed by the platform (`recordingFileName`). A

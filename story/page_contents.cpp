@@ -51,7 +51,7 @@ const SpotGroup kFoodSpots{SpotKind::Food,
                             {-110, -123, 56, 25, "square"},
                             {-58, -123, 35, 25, "circle"}}};
 
-// Offsets from `refX`, `refY`: the royal table's centre.
+// Offsets from the royal table's centre.
 const SpotGroup kDinnerSpots{SpotKind::Dinner,
                              {RefX::Cx, 70, RefY::H, -70},
                              {{-135, -20, 72, 45, "circle"},
@@ -350,7 +350,7 @@ void PageContents::enableFirstTime() {
     if (kind == SpotKind::Food) continue;
     for (auto& c : g->children()) {
       if (kind == SpotKind::Blocker)
-        c->touch = [](const eng::TouchEvent&) { return true; };  // `interceptTouches`
+        c->touch = [](const eng::TouchEvent&) { return true; };  // swallows every touch
       else
         c->touch = [this](const eng::TouchEvent& e) { return dinnerSpotTouch(e); };
     }

@@ -41,7 +41,7 @@ class PagePicker {
 
   explicit PagePicker(PickerConfig config) : config_(config) {}
 
-  // `HomePageMenu`: opens over `page`, which has already closed its gates.
+  // Opens over `page`, which has already closed its gates.
   void homeMenu(eng::Scene& page, PickerHost& host);
 
   // The strip while the picker is open, else null (`scrollPage`).

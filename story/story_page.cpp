@@ -56,7 +56,6 @@ void StoryPage::buildPage() {
   homeBtn_ = makeButton("homeBtn", "img/home-icon.png");
   homeBtn_->alpha = 1;
   homeBtn_->y = kHomeY;
-  app().homeBtn = homeBtn_;
   app().staticImages.clear();
   contents_.build(entry_.contents.body);
 }
