@@ -69,17 +69,7 @@ std::string randomPlay(unsigned seed, int actions) {
   return s.str();
 }
 
-const Json* findNode(const Json& node, const std::string& name) {
-  if (node.is_object() && node.value("name", "") == name) return &node;
-  const Json* kids = nullptr;
-  if (node.is_array()) kids = &node;
-  else if (node.is_object() && node.contains("children")) kids = &node["children"];
-  else if (node.is_object() && node.contains("display")) kids = &node["display"];
-  if (!kids) return nullptr;
-  for (auto& k : *kids)
-    if (auto* f = findNode(k, name)) return f;
-  return nullptr;
-}
+using testrun::findNode;
 
 bool isStoryPage(const std::string& scene) { return scene.size() > 5 && scene.ends_with("Page1"); }
 

@@ -39,6 +39,25 @@ struct Stage {
   void send(Phase p, float x, float y, double t = 0) { in.deliver(p, x, y, 0, t); }
 };
 
+// A view 200 x 100 at the origin scrolling one way only, with one rectangle of
+// content 200 wide and `contentHeight` high when that is given.
+std::shared_ptr<ScrollView> newView(Stage& s, bool horizontal, float contentHeight = 0) {
+  auto sv = make<ScrollView>();
+  sv->anchorX = sv->anchorY = 0;
+  sv->width = 200;
+  sv->height = 100;
+  (horizontal ? sv->verticalScrollDisabled : sv->horizontalScrollDisabled) = true;
+  s.root->insert(sv);
+  if (contentHeight > 0) {
+    auto content = make<Rect>();
+    content->anchorX = content->anchorY = 0;
+    content->width = 200;
+    content->height = contentHeight;
+    sv->content().insert(content);
+  }
+  return sv;
+}
+
 }  // namespace
 
 TEST(Touch, TopMostFirstThenDownUntilConsumed) {
@@ -195,13 +214,8 @@ TEST(Button, ActsOnReleaseOverItselfOnly) {
 
 TEST(ScrollView, DragScrollsAndAChildCanHandItsTouchOver) {
   Stage s;
-  auto sv = make<ScrollView>();
-  sv->anchorX = sv->anchorY = 0;
-  sv->width = 200;
-  sv->height = 100;
-  sv->verticalScrollDisabled = true;
+  auto sv = newView(s, true);
   sv->isBounceEnabled = false;
-  s.root->insert(sv);
   // A row of five thumbnails, 100 wide: 500 of content in a 200 wide view.
   std::vector<std::shared_ptr<Rect>> thumbs;
   int chosen = 0;
@@ -246,17 +260,7 @@ TEST(ScrollView, DragScrollsAndAChildCanHandItsTouchOver) {
 
 TEST(ScrollView, PulledPastItsEndItSpringsBackWithBounce) {
   Stage s;
-  auto sv = make<ScrollView>();
-  sv->anchorX = sv->anchorY = 0;
-  sv->width = 200;
-  sv->height = 100;
-  sv->horizontalScrollDisabled = true;
-  s.root->insert(sv);
-  auto tall = make<Rect>();
-  tall->anchorX = tall->anchorY = 0;
-  tall->width = 200;
-  tall->height = 400;
-  sv->content().insert(tall);
+  auto sv = newView(s, false, 400);
   s.send(Phase::Began, 50, 20);
   s.send(Phase::Moved, 50, 80);
   EXPECT_GT(sv->getContentPosition().y, 0);  // pulled down past the top, with some give
@@ -273,18 +277,8 @@ namespace {
 
 // A view 100 high over 1000 points of content, scrolling vertically.
 std::shared_ptr<ScrollView> tallView(Stage& s, bool momentum) {
-  auto sv = make<ScrollView>();
-  sv->anchorX = sv->anchorY = 0;
-  sv->width = 200;
-  sv->height = 100;
-  sv->horizontalScrollDisabled = true;
+  auto sv = newView(s, false, 1000);
   sv->isMomentumEnabled = momentum;
-  s.root->insert(sv);
-  auto tall = make<Rect>();
-  tall->anchorX = tall->anchorY = 0;
-  tall->width = 200;
-  tall->height = 1000;
-  sv->content().insert(tall);
   return sv;
 }
 

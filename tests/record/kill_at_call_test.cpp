@@ -22,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testrun::slurp;
 
 bool wholeSound(const fs::path& p) {
   SF_INFO info{};
@@ -70,7 +65,7 @@ void copyFolder(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 TEST(RecordKill, KilledAtItsCallsOnTheDataFolderThePreviousStateSurvivesWhole) {
-  const std::string shim = std::string(TARIMBO_BUILD_DIR) + "/libkill-at.so";
+  const std::string shim = testrun::built("libkill-at.so");
   ASSERT_TRUE(fs::exists(shim)) << shim;
   // The state before: page one recorded once, its words' times worked out, the preferences kept.
   auto before = testrun::freshDir("kill-at-before");

@@ -92,17 +92,7 @@ inline double t(const Json& e) { return e["t"].get<double>(); }
 
 // ---- dumps
 
-inline const Json* findNode(const Json& node, const std::string& name) {
-  if (node.is_object() && node.value("name", "") == name) return &node;
-  const Json* kids = nullptr;
-  if (node.is_array()) kids = &node;
-  else if (node.is_object() && node.contains("children")) kids = &node["children"];
-  else if (node.is_object() && node.contains("display")) kids = &node["display"];
-  if (!kids) return nullptr;
-  for (auto& c : *kids)
-    if (auto* f = findNode(c, name)) return f;
-  return nullptr;
-}
+using testrun::findNode;
 
 // A field of the node named `name` in a dump; null (and a test failure) when there is no such node.
 inline Json field(const Json& dump, const std::string& name, const std::string& key) {

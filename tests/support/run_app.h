@@ -94,6 +94,19 @@ inline pid_t startApp(const std::vector<std::string>& args) {
   return pid;
 }
 
+// The first display node named `name` in a dump (or below any node or list of nodes), or null.
+inline const nlohmann::json* findNode(const nlohmann::json& node, const std::string& name) {
+  if (node.is_object() && node.value("name", "") == name) return &node;
+  const nlohmann::json* kids = nullptr;
+  if (node.is_array()) kids = &node;
+  else if (node.is_object() && node.contains("children")) kids = &node["children"];
+  else if (node.is_object() && node.contains("display")) kids = &node["display"];
+  if (!kids) return nullptr;
+  for (auto& k : *kids)
+    if (auto* f = findNode(k, name)) return f;
+  return nullptr;
+}
+
 struct Run {
   int status = -1;
   std::string output;  // stdout and stderr together
