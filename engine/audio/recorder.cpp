@@ -159,20 +159,6 @@ std::unique_ptr<Microphone> makeFileMicrophone(const std::string& path) {
 std::unique_ptr<Microphone> makeDeviceMicrophone() { return std::make_unique<DeviceMicrophone>(); }
 std::unique_ptr<Microphone> makeVirtualMicrophone() { return std::make_unique<VirtualMicrophone>(); }
 
-namespace {
-std::function<std::unique_ptr<Microphone>()>& microphoneFactory() {
-  static std::function<std::unique_ptr<Microphone>()> make;
-  return make;
-}
-}  // namespace
-
-std::unique_ptr<Microphone> makeMicrophone() {
-  auto& make = microphoneFactory();
-  return make ? make() : makeDeviceMicrophone();
-}
-
-void setMicrophoneFactory(std::function<std::unique_ptr<Microphone>()> make) { microphoneFactory() = std::move(make); }
-
 // ---- SampleRing
 
 SampleRing::SampleRing(size_t capacity) {

@@ -46,10 +46,9 @@ std::unique_ptr<Microphone> makeVirtualMicrophone();
 // samples, resampled to the recording's rate, as many as the clock says have
 // passed, then silence. A file that cannot be read fails to open.
 std::unique_ptr<Microphone> makeFileMicrophone(const std::string& path);
-// The platform's microphone: the capture device unless the platform chose another
-// (the headless driver chooses the virtual one).
+// The platform's microphone: the capture device unless the platform started the
+// engine with another (EngineSetup::microphone; the headless driver's is the virtual one).
 std::unique_ptr<Microphone> makeMicrophone();
-void setMicrophoneFactory(std::function<std::unique_ptr<Microphone>()> make);
 
 // A single-producer, single-consumer ring of samples: the capture callback pushes,
 // the frame thread pops, and neither ever blocks. What does not fit is counted as lost.

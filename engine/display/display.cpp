@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
+
 namespace eng {
-
-namespace {
-TextMeasure& textMeasure() {
-  static TextMeasure m;
-  return m;
-}
-}  // namespace
-
-void setTextMeasure(TextMeasure m) { textMeasure() = std::move(m); }
 
 const char* kindName(Kind k) {
   switch (k) {
@@ -197,7 +190,8 @@ void Text::setText(std::string t) {
 void Text::measure() const {
   if (!dirty_ && measuredFont_ == font && measuredSize_ == fontSize && measuredWrap_ == wrapWidth) return;
   Point size{0, 0};
-  if (textMeasure()) size = textMeasure()(font, fontSize, text_, wrapWidth);
+  // The live engine's fonts; with no engine up (a display list on its own), a rough estimate.
+  if (engineIsUp()) size = engine().text.measure(font, fontSize, text_, wrapWidth);
   else size = {fontSize * 0.5f * static_cast<float>(text_.size()), fontSize * 1.2f};
   width_ = wrapWidth > 0 ? wrapWidth : size.x;
   height_ = size.y;

@@ -224,10 +224,6 @@ class SkeletonNode : public Group {
   std::string animation;  // the animation on track 0, for dumps
 };
 
-// The text engine measures text; the renderer installs it. Returns {width, height} in points.
-using TextMeasure = std::function<Point(const std::string& font, float size, const std::string& text, float wrapWidth)>;
-void setTextMeasure(TextMeasure m);
-
 // Factories: objects are always held by shared_ptr.
 template <class T, class... Args>
 std::shared_ptr<T> make(Args&&... args) {

@@ -7,11 +7,6 @@
 
 namespace eng {
 
-TouchInput& touchInput() {
-  static TouchInput t;
-  return t;
-}
-
 void TouchInput::setEnabled(bool on) {
   enabled_ = on;
   if (!on) fingers_.clear();

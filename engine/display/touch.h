@@ -61,6 +61,7 @@ class TouchInput {
   ListenerId nextListener_ = 1;
 };
 
+// The live engine's touch input (engine.h).
 TouchInput& touchInput();
 
 }  // namespace eng

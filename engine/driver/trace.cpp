@@ -1,12 +1,20 @@
 #include "engine/driver/trace.h"
 
 #include <cmath>
+#include <utility>
 
 namespace eng {
 
-Trace& trace() {
-  static Trace t;
-  return t;
+Trace::Trace(Trace&& other) noexcept { *this = std::move(other); }
+
+Trace& Trace::operator=(Trace&& other) noexcept {
+  if (this == &other) return *this;
+  close();
+  out_ = std::exchange(other.out_, nullptr);
+  now_ = std::move(other.now_);
+  onWarn = std::move(other.onWarn);
+  onEvent = std::move(other.onEvent);
+  return *this;
 }
 
 nlohmann::ordered_json number(double v) {

@@ -16,8 +16,16 @@ class Trace {
  public:
   using TimeSource = std::function<double()>;
 
+  Trace() = default;
+  // Moves the open file along (a platform opens the trace before the engine that keeps it exists).
+  Trace(Trace&& other) noexcept;
+  Trace& operator=(Trace&& other) noexcept;
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
   // The time stamp of every line, in milliseconds (virtual in a headless run).
   void setTimeSource(TimeSource now) { now_ = std::move(now); }
+  bool hasTimeSource() const { return static_cast<bool>(now_); }
   // Starts writing to FILE; returns false (and keeps tracing off) when it cannot be opened.
   bool open(const std::string& path);
   void close();
@@ -40,7 +48,7 @@ class Trace {
   TimeSource now_;
 };
 
-// The one trace of the running engine.
+// The trace of the running engine (engine.h).
 Trace& trace();
 
 // Numbers in the trace: integral values print without a fraction.

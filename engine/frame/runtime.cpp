@@ -6,16 +6,6 @@
 
 namespace eng {
 
-Runtime& runtime() {
-  static Runtime* r = [] {
-    auto* rt = new Runtime();  // lives for the whole process: callbacks may outlast main's locals
-    rt->scenes.onSceneGone = [rt](OwnerId owner) { rt->forgetOwner(owner); };
-    touchInput().setRoot(&rt->scenes.stage());
-    return rt;
-  }();
-  return *r;
-}
-
 Runtime::FrameId Runtime::addFrameListener(std::function<void(double)> fn, OwnerId owner) {
   frameListeners_.push_back({nextFrameId_, owner, creationScene(), std::move(fn)});
   return nextFrameId_++;
@@ -90,6 +80,17 @@ void Runtime::frame(double nowMs, const std::vector<InputEvent>& input) {
   }
   std::erase_if(frameListeners_, [](const FrameListener& l) { return l.dead; });
   scenes.update(t);
+}
+
+void Runtime::shutdown() {
+  // Stopped sounds call their completions while the scenes they belong to are still
+  // there; then the scenes go, while what they hold may still cancel its timers,
+  // listeners and sounds; the sound back-end last.
+  reset();
+  if (audio) audio->stop(0);
+  scenes.clear();
+  reset();
+  audio.reset();
 }
 
 void Runtime::reset() {

@@ -77,8 +77,10 @@ class Runtime {
   // Cancels every timer, transition and listener of a scene that has gone.
   void forgetOwner(OwnerId owner);
 
-  // Forgets everything: scenes, timers, transitions, listeners (tests and shutdown).
+  // Forgets the timers, transitions, listeners and handlers (the app stopping).
   void reset();
+  // Drops the scenes too and stops the sound: nothing is left to call back (the engine going).
+  void shutdown();
 
  private:
   void deliver(const InputEvent& e);
@@ -97,7 +99,7 @@ class Runtime {
   uint64_t frames_ = 0;
 };
 
-// The one runtime of the process.
+// The live engine's runtime (engine.h).
 Runtime& runtime();
 
 }  // namespace eng

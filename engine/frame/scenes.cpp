@@ -122,6 +122,13 @@ void SceneManager::destroy(std::unique_ptr<Scene> s) {
   s->view_->removeSelf();
 }
 
+void SceneManager::clear() {
+  removeRequested_.clear();
+  pending_.reset();
+  change_.reset();
+  current_.reset();
+}
+
 void SceneManager::update(double nowMs) {
   now_ = nowMs;
   if (change_ && change_->fade) {

@@ -102,6 +102,9 @@ class SceneManager {
   // The frame's scene step.
   void update(double nowMs);
 
+  // Drops every scene at once, with no scene events (the engine shutting down).
+  void clear();
+
  private:
   struct Change {
     std::unique_ptr<Scene> from;

@@ -325,9 +325,4 @@ void Images::clear() {
   bytes_ = 0;
 }
 
-Images& images() {
-  static Images store;
-  return store;
-}
-
 }  // namespace eng

@@ -133,7 +133,7 @@ class Images {
   bool stopping_ = false;
 };
 
-// The engine's one picture store.
+// The live engine's picture store (engine.h).
 Images& images();
 
 }  // namespace eng

@@ -5,11 +5,6 @@
 namespace eng {
 
 namespace {
-Letterbox& current() {
-  static Letterbox box = Letterbox::forScreen(960, 640);
-  return box;
-}
-
 // Variant factors with the content scale from which each is used, largest first.
 struct VariantStep {
   float minScale;
@@ -39,9 +34,5 @@ int Letterbox::imageFactor() const {
     if (scale >= step.minScale) return step.factor;
   return 1;
 }
-
-const Letterbox& screen() { return current(); }
-
-void setScreen(int width, int height) { current() = Letterbox::forScreen(width, height); }
 
 }  // namespace eng

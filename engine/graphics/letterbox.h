@@ -31,7 +31,7 @@ struct Letterbox {
   Affine contentToScreen() const { return Affine::scale(scale, scale) * Affine::translate(-originX, -originY); }
 };
 
-// The screen the app runs on; set once at start-up (960 × 640 until then).
+// The screen the app runs on (the live engine's, engine.h); setScreen changes it.
 const Letterbox& screen();
 void setScreen(int width, int height);
 

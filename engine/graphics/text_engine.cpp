@@ -35,11 +35,6 @@ struct TextEngine::FontFile {
 
 namespace {
 
-TextEngine*& installedEngine() {
-  static TextEngine* e = nullptr;
-  return e;
-}
-
 // Lines of a paragraph: runs between "\n".
 std::vector<std::string> paragraphs(const std::string& text) {
   std::vector<std::string> out;
@@ -109,19 +104,8 @@ TextEngine::TextEngine() {
 }
 
 TextEngine::~TextEngine() {
-  if (installedEngine() == this) {
-    setTextMeasure({});
-    installedEngine() = nullptr;
-  }
   reset();
   hb_buffer_destroy(buffer_);
-}
-
-void TextEngine::install() {
-  installedEngine() = this;
-  setTextMeasure([this](const std::string& font, float size, const std::string& text, float wrapWidth) {
-    return measure(font, size, text, wrapWidth);
-  });
 }
 
 void TextEngine::reset() {
@@ -367,20 +351,5 @@ RenderedText TextEngine::render(const std::string& font, float size, const std::
   for (const Placed& p : placed) SDL_FreeSurface(p.s);
   return out;
 }
-
-TextEngine& textEngine() {
-  static TextEngine* engine = [] {
-    auto* e = new TextEngine();  // lives for the whole run: fonts stay valid until exit
-    e->install();
-    return e;
-  }();
-  return *engine;
-}
-
-namespace {
-// Installed before main: a Text measured before anything draws already gets
-// real font metrics, not the display list's rough estimate.
-[[maybe_unused]] const bool kInstalledAtStart = (textEngine(), true);
-}  // namespace
 
 }  // namespace eng

@@ -51,8 +51,6 @@ class TextEngine {
   TextEngine(const TextEngine&) = delete;
   TextEngine& operator=(const TextEngine&) = delete;
 
-  // Makes Text objects measure themselves through this engine.
-  void install();
   // Forgets the font table and every font, so the next use reads them again.
   void reset();
 
@@ -87,9 +85,8 @@ class TextEngine {
   hb_buffer_t* buffer_ = nullptr;  // reused by every measurement
 };
 
-// The engine's one text engine, installed as the text measure at start-up. It reads
-// the font table on first use, so set the resource folder before measuring (or
-// call reset() after changing it).
+// The live engine's text engine (engine.h), which every Text measures itself with. It
+// reads the font table on first use, so after changing the resource folder call reset().
 TextEngine& textEngine();
 
 // Whether the text holds Bengali letters (they need the "Beng" script to shape).

@@ -21,9 +21,7 @@
 #include "engine/driver/invariants.h"
 #include "engine/driver/script.h"
 #include "engine/driver/trace.h"
-#include "engine/frame/runtime.h"
-#include "engine/graphics/letterbox.h"
-#include "engine/graphics/text_engine.h"
+#include "engine/engine.h"
 #include "engine/platform/options.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window/window_platform.h"
@@ -89,18 +87,62 @@ void stopSdl() {
   SDL_Quit();
 }
 
-// The device facts, folders and preference store the app will see.
-void describeDevice(const Options& opt, const AppHooks& hooks) {
-  auto& rt = runtime();
-  resources().setRoot(opt.assets.empty() ? hooks.defaultAssets : opt.assets);
-  rt.system.headless = opt.headless;
-  rt.system.platformName = opt.platform;
-  rt.system.environment = opt.platform == "simulator" ? "simulator" : "device";
-  if (opt.hour >= 0) rt.system.setStartTime(opt.hour, opt.minute, opt.second);
-  rt.system.documentsDir = opt.dataDir.empty() ? defaultDataDir(hooks) : opt.dataDir;
-  std::error_code ec;
-  fs::create_directories(rt.system.documentsDir, ec);
-  rt.preferences.open(rt.system.documentsDir);
+// The device facts the app will see.
+System describeDevice(const Options& opt, const AppHooks& hooks) {
+  System s;
+  s.headless = opt.headless;
+  s.platformName = opt.platform;
+  s.environment = opt.platform == "simulator" ? "simulator" : "device";
+  if (opt.hour >= 0) s.setStartTime(opt.hour, opt.minute, opt.second);
+  s.documentsDir = opt.dataDir.empty() ? defaultDataDir(hooks) : opt.dataDir;
+  return s;
+}
+
+// What the chosen platform plugs into the engine: the trace, the device, the sound and the microphone.
+EngineSetup engineSetup(const Options& opt, const AppHooks& hooks, Trace trace) {
+  EngineSetup s;
+  s.trace = std::move(trace);
+  s.resourceRoot = opt.assets.empty() ? hooks.defaultAssets : opt.assets;
+  // The screen the app believes it has; the window shows it scaled to whatever it really gets.
+  s.screenWidth = opt.width;
+  s.screenHeight = opt.height;
+  s.system = describeDevice(opt, hooks);
+  s.openPreferences = true;
+  s.audio = opt.headless ? makeVirtualBackend : makeMixerBackend;
+  if (!opt.microphone.empty()) s.microphone = [file = opt.microphone] { return makeFileMicrophone(file); };
+  else if (opt.headless) s.microphone = makeVirtualMicrophone;
+  return s;
+}
+
+// The run itself, between SDL coming up and going down: the engine is built first and goes
+// last; the platform lives inside it; the app starts once both are up and stops before either goes.
+int run(const Options& opt, const Script& script, const AppHooks& hooks, Trace log) {
+  Engine engine(engineSetup(opt, hooks, std::move(log)));
+  std::unique_ptr<Platform> platform = opt.headless
+                                           ? makeHeadlessPlatform(opt.width, opt.height)
+                                           : makeWindowPlatform(opt.width, opt.height, hooks.appName, opt.fullscreen);
+  if (!platform) {
+    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+
+  InvariantChecker checker;
+  if (opt.checkInvariants) checker.start(hooks.invariants);
+  if (hooks.start) hooks.start();
+  Driver driver(*platform, opt, hooks, opt.checkInvariants ? &checker : nullptr);
+  if (!opt.script.empty()) driver.run(script);
+  else if (!opt.headless) driver.forever();
+
+  // Orderly shutdown: the app's workers first, then everything the scenes hold. The trace
+  // ends with the run: what shutting down stops is not something the app did.
+  checker.stop();
+  engine.trace.close();
+  if (hooks.stop) hooks.stop();
+  engine.runtime.reset();
+  if (engine.runtime.audio) engine.runtime.audio->stop(0);
+  platform.reset();
+  if (stopSignal()) return 128 + stopSignal();
+  return checker.broken() ? 3 : 0;
 }
 
 }  // namespace
@@ -119,9 +161,8 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   Script script;
   if (!readScript(opt.script, script)) return 2;
 
-  auto& rt = runtime();
-  trace().setTimeSource([] { return runtime().now(); });
-  if (!opt.traceFile.empty() && !trace().open(opt.traceFile)) {
+  Trace log;
+  if (!opt.traceFile.empty() && !log.open(opt.traceFile)) {
     std::fprintf(stderr, "--trace: cannot write %s\n", opt.traceFile.c_str());
     return 2;
   }
@@ -129,46 +170,9 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   fs::create_directories(opt.shots, ec);
 
   if (!startSdl(opt.headless)) return 1;
-  describeDevice(opt, hooks);
-
-  // The screen the app believes it has; the window shows it scaled to whatever it really gets.
-  setScreen(opt.width, opt.height);
-  std::unique_ptr<Platform> platform;
-  if (opt.headless) {
-    platform = makeHeadlessPlatform(opt.width, opt.height);
-    rt.audio = std::make_unique<Audio>(makeVirtualBackend());
-    setMicrophoneFactory(makeVirtualMicrophone);
-  } else {
-    platform = makeWindowPlatform(opt.width, opt.height, hooks.appName, opt.fullscreen);
-    if (!platform) {
-      std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
-      stopSdl();
-      return 1;
-    }
-    rt.audio = std::make_unique<Audio>(makeMixerBackend());
-  }
-  textEngine().install();
-  if (!opt.microphone.empty())
-    setMicrophoneFactory([file = opt.microphone] { return makeFileMicrophone(file); });
-
-  InvariantChecker checker;
-  if (opt.checkInvariants) checker.start(hooks.invariants);
-  if (hooks.start) hooks.start();
-  Driver driver(*platform, opt, hooks, opt.checkInvariants ? &checker : nullptr);
-  if (!opt.script.empty()) driver.run(script);
-  else if (!opt.headless) driver.forever();
-
-  // Orderly shutdown: the app's workers first, then everything the scenes hold. The trace
-  // ends with the run: what shutting down stops is not something the app did.
-  checker.stop();
-  trace().close();
-  if (hooks.stop) hooks.stop();
-  rt.reset();
-  if (rt.audio) rt.audio->stop(0);
-  platform.reset();
+  int status = run(opt, script, hooks, std::move(log));
   stopSdl();
-  if (stopSignal()) return 128 + stopSignal();
-  return checker.broken() ? 3 : 0;
+  return status;
 }
 
 }  // namespace eng

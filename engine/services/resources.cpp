@@ -4,11 +4,6 @@
 
 namespace eng {
 
-Resources& resources() {
-  static Resources r;
-  return r;
-}
-
 void Resources::setRoot(std::string root) {
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   root_ = std::move(root);

@@ -30,6 +30,7 @@ class Resources {
   std::string root_;
 };
 
+// The live engine's resource folder (engine.h).
 Resources& resources();
 
 }  // namespace eng
