@@ -10,6 +10,7 @@
 #include "engine/services/resources.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/display/skeleton_figure.h"
+#include "tests/support/engine_up.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void BM_ReadEverySkeletonFileOfTheApp(benchmark::State& state) {
 BENCHMARK(BM_ReadEverySkeletonFileOfTheApp)->Unit(benchmark::kMillisecond);
 
 void BM_AdvanceAndPoseTenFigures(benchmark::State& state) {
-  eng::resources().setRoot(kAssets.string());
+  eng::test::EngineUp up{{.resourceRoot = kAssets.string()}};
   auto root = eng::newGroup();
   const char* files[][2] = {{"king-p1.json", "king-p1-p4-images/"}, {"queen-p2.json", "queen-p2-images/"},
                             {"dumpo-p3.json", "dumpo-p3-images/"},  {"shopkeeper.json", "shopkeeper-images/"},

@@ -4,11 +4,13 @@
 
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
+#include "tests/support/engine_up.h"
 
 namespace {
 
 void BM_FrameWithThousandObjectsAndFiftyTransitions(benchmark::State& state) {
-  auto& rt = eng::runtime();
+  eng::test::EngineUp up;
+  auto& rt = up->runtime;
   auto root = eng::newGroup(&rt.scenes.stage());
   std::vector<std::shared_ptr<eng::Rect>> rects;
   for (int i = 0; i < 1000; ++i) {

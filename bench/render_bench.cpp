@@ -14,6 +14,7 @@
 #include "engine/graphics/letterbox.h"
 #include "engine/graphics/renderer.h"
 #include "engine/services/resources.h"
+#include "tests/support/engine_up.h"
 
 namespace {
 
@@ -59,8 +60,7 @@ std::shared_ptr<eng::Group> makeStage(bool turned) {
 
 void drawFrames(benchmark::State& state, bool turned) {
   static fs::path root = makeAssets();
-  eng::resources().setRoot(root.string());
-  eng::setScreen(kScreenW, kScreenH);
+  eng::test::EngineUp up{{.resourceRoot = root.string(), .screenWidth = kScreenW, .screenHeight = kScreenH}};
   auto stage = makeStage(turned);
   eng::OffscreenRenderer off(kScreenW, kScreenH);
   off.renderer().draw(*stage);  // decode and upload outside the timing
@@ -76,7 +76,7 @@ void BM_Draw200UprightImages(benchmark::State& state) { drawFrames(state, false)
 
 // For comparison: 200 stroked discs, all smoothed edges (many thin blended triangles).
 void BM_Draw200StrokedCircles(benchmark::State& state) {
-  eng::setScreen(kScreenW, kScreenH);
+  eng::test::EngineUp up{{.screenWidth = kScreenW, .screenHeight = kScreenH}};
   auto stage = eng::make<eng::Group>();
   for (int i = 0; i < kImages; ++i) {
     auto c = eng::make<eng::Circle>();

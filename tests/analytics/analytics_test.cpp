@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "engine/driver/trace.h"
 #include "tests/analytics/collector.h"
+#include "tests/support/engine_up.h"
 
 using collector::Answer;
 using collector::Collector;
@@ -74,11 +76,17 @@ class AnalyticsTest : public ::testing::Test {
     std::string tmpl = (fs::temp_directory_path() / "tarimbo-analytics-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
-    eng::trace().onWarn = [this](const std::string& m) { warnings.push_back(m); };
+    bringUp({});
   }
   void TearDown() override {
-    eng::trace().onWarn = nullptr;
+    engine.reset();
     fs::remove_all(dir);
+  }
+  // A fresh engine that collects the warnings.
+  void bringUp(eng::test::EngineOptions o) {
+    engine.reset();
+    o.onWarn = [this](const std::string& m) { warnings.push_back(m); };
+    engine.emplace(std::move(o));
   }
   // Starts a case of a table afresh: empty documents folder, no warnings.
   void clearDir() {
@@ -112,6 +120,7 @@ class AnalyticsTest : public ::testing::Test {
 
   std::string dir;
   std::vector<std::string> warnings;
+  std::optional<eng::test::EngineUp> engine;
 };
 
 TEST_F(AnalyticsTest, QueuedItemsAreDeliveredOnceInOrderAcrossARestart) {
@@ -338,16 +347,14 @@ TEST_F(AnalyticsTest, BrokenFilesAreAWarningAndAHarmlessStandIn) {
 
 TEST_F(AnalyticsTest, ScreenAndEventWriteTheirTraceLines) {
   const std::string tracePath = dir + "/trace.jsonl";
-  ASSERT_TRUE(eng::trace().open(tracePath));
-  eng::trace().setTimeSource([] { return 1250.0; });
+  bringUp({.traceFile = tracePath, .clock = [] { return 1250.0; }});
   {
     eng::Analytics a;
     a.init(settings());
     a.screen("story page 1");
     a.event("Game Complete", "Painting Game", "All Done");
   }
-  eng::trace().close();
-  eng::trace().setTimeSource(nullptr);
+  engine.reset();
 
   std::ifstream in(tracePath);
   std::stringstream ss;

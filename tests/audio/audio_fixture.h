@@ -1,5 +1,5 @@
-// A temporary resource folder with tiny generated sound files, and the trace
-// captured to a file and read back.
+// An engine whose resource folder is a temporary one with tiny generated sound
+// files, and whose trace, on the test's own clock, is written to a file and read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,9 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <sndfile.h>
 
-#include "engine/services/resources.h"
 #include "engine/audio/sound_file.h"
-#include "engine/driver/trace.h"
+#include "tests/support/engine_up.h"
 
 namespace audiotest {
 
@@ -31,17 +31,18 @@ class AudioFixture : public ::testing::Test {
     std::random_device rd;
     dir_ = fs::temp_directory_path() / ("tarimbo-audio-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     fs::create_directories(dir_ / "media");
-    eng::resources().setRoot(dir_.string());
     tracePath_ = (dir_ / "trace.jsonl").string();
-    ASSERT_TRUE(eng::trace().open(tracePath_));
-    eng::trace().setTimeSource([this] { return now_; });
-    eng::trace().onWarn = [this](const std::string& m) { warnings_.push_back(m); };
+    engine_.emplace(eng::test::EngineOptions{
+        .resourceRoot = dir_.string(),
+        .traceFile = tracePath_,
+        .clock = [this] { return now_; },
+        .onWarn = [this](const std::string& m) { warnings_.push_back(m); },
+        .audio = false,  // each test makes the Audio it checks
+    });
   }
 
   void TearDown() override {
-    eng::trace().close();
-    eng::trace().onWarn = nullptr;
-    eng::trace().setTimeSource(nullptr);
+    engine_.reset();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -95,6 +96,7 @@ class AudioFixture : public ::testing::Test {
 
   fs::path dir_;
   std::string tracePath_;
+  std::optional<eng::test::EngineUp> engine_;
   double now_ = 0;
   std::vector<std::string> warnings_;
 };

@@ -3,18 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_backend.h"
 #include "engine/driver/trace.h"
 #include "engine/frame/runtime.h"
+#include "tests/support/engine_up.h"
 
 using namespace eng;
 
 namespace {
 
-double gNow = 100000;  // the runtime is one per process: stay clear of the other tests' clocks
+double gNow = 100000;
 
 // A scene that starts, on creation, whatever the test asks of it; what it keeps as
 // its own (scene-owned timers) dies with it, what it starts as the app's (owner 0) may not.
@@ -29,11 +30,19 @@ struct Leaver : Scene {
 };
 
 struct InvariantsTest : ::testing::Test {
+  std::optional<test::EngineUp> up;
   InvariantChecker checker;
   InvariantChecker* active = &checker;  // the one the frames drive
   std::function<void(Leaver&)> first;
-  void SetUp() override {
-    runtime().audio = std::make_unique<Audio>(makeVirtualBackend());
+  void SetUp() override { bringUp(); }
+  void TearDown() override {
+    checker.stop();
+    up.reset();
+  }
+  // A fresh engine with the two scenes, watched by `checker`.
+  void bringUp() {
+    up.reset();
+    up.emplace();
     runtime().scenes.registerScene("leaver", [this] {
       auto s = std::make_unique<Leaver>();
       s->onCreate = first;
@@ -41,11 +50,6 @@ struct InvariantsTest : ::testing::Test {
     });
     runtime().scenes.registerScene("next", [] { return std::make_unique<Leaver>(); });
     checker.start({});
-  }
-  void TearDown() override {
-    checker.stop();
-    runtime().reset();
-    runtime().audio.reset();
   }
   void frames(double ms) {
     for (double end = gNow + ms; gNow < end - 1e-9;) {
@@ -92,12 +96,9 @@ TEST_F(InvariantsTest, WhatAGoneSceneLeftRunningIsReportedOnce) {
     visitAndLeave();
     EXPECT_EQ(fresh.broken(), std::string(c.says).empty() ? 0u : 1u);
     fresh.stop();
-    runtime().timers.cancelAll();
-    runtime().tweens.cancelAll();
-    runtime().reset();
-    runtime().audio = std::make_unique<Audio>(makeVirtualBackend());
     active = &checker;
-    checker.start({});
+    checker.stop();
+    bringUp();
   }
 }
 

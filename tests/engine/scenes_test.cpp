@@ -7,13 +7,14 @@
 
 #include "engine/frame/runtime.h"
 #include "engine/display/touch.h"
+#include "tests/support/engine_up.h"
 
 using namespace eng;
 
 namespace {
 
 std::vector<std::string> events;
-double now = 0;  // the runtime is one per process: its clock only moves forward
+double now = 0;
 
 class Probe : public Scene {
  public:
@@ -31,7 +32,8 @@ class Probe : public Scene {
 };
 
 struct ScenesTest : ::testing::Test {
-  SceneManager& sm = runtime().scenes;
+  test::EngineUp up;
+  SceneManager& sm = up->runtime.scenes;
   void SetUp() override {
     events.clear();
     sm.registerScene("a", [] { return std::make_unique<Probe>(); });

@@ -7,14 +7,17 @@
 
 #include "engine/frame/runtime.h"
 #include "engine/display/widgets.h"
+#include "tests/support/engine_up.h"
 
 using namespace eng;
 
 namespace {
 
+// An engine of its own whose touches go to a root of the test's.
 struct Stage {
+  test::EngineUp up;
   std::shared_ptr<Group> root = make<Group>();
-  TouchInput& in = touchInput();
+  TouchInput& in = up->touch;
   std::vector<std::string> log;
   Stage() {
     in.setRoot(root.get());

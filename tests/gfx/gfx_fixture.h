@@ -1,6 +1,6 @@
-// Shared helpers of the graphics tests: a scratch resource folder with
-// pictures written on the fly, the warnings the engine reports, and pixels
-// read back from an offscreen frame.
+// Shared helpers of the graphics tests: an engine of each test's own whose
+// resource folder is a scratch one with pictures written on the fly, the
+// warnings it reports, and pixels read back from an offscreen frame.
 #pragma once
 
 #include <SDL.h>
@@ -11,15 +11,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/graphics/renderer.h"
-#include "engine/services/resources.h"
 #include "engine/graphics/text_engine.h"
-#include "engine/driver/trace.h"
+#include "tests/support/engine_up.h"
 
 namespace gfxtest {
 
@@ -55,20 +55,15 @@ class GfxTest : public ::testing::Test {
     root = fs::temp_directory_path() / ("tarimbo-gfx-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(root);
     fs::create_directories(root / "img");
-    oldRoot = eng::resources().root();
-    eng::resources().setRoot(root.string());
-    eng::images().clear();
-    eng::textEngine().reset();
-    eng::trace().onWarn = [this](const std::string& m) { warnings.push_back(m); };
+    engine.emplace(eng::test::EngineOptions{
+        .resourceRoot = root.string(),
+        .onWarn = [this](const std::string& m) { warnings.push_back(m); },
+        .audio = false,
+    });
   }
 
   void TearDown() override {
-    eng::trace().onWarn = nullptr;
-    eng::images().setBudget(size_t{256} << 20);
-    eng::images().clear();
-    eng::textEngine().reset();
-    eng::resources().setRoot(oldRoot);
-    eng::setScreen(960, 640);
+    engine.reset();
     fs::remove_all(root);
   }
 
@@ -99,8 +94,8 @@ class GfxTest : public ::testing::Test {
   }
 
   fs::path root;
-  std::string oldRoot;
   std::vector<std::string> warnings;
+  std::optional<eng::test::EngineUp> engine;
 };
 
 }  // namespace gfxtest

@@ -75,7 +75,6 @@ class TextTest : public GfxTest {
     writeFile("fonts/fonts.json", R"({"SolaimanLipiNormal": "fonts/bengali.ttf",
                                      "native.systemFont": "fonts/system.ttf",
                                      "native.systemFontBold": "fonts/system.ttf"})");
-    eng::textEngine().reset();
   }
   std::shared_ptr<eng::Text> text(const std::string& s, const std::string& font = "SolaimanLipiNormal",
                                   float size = 26) {
@@ -262,7 +261,6 @@ TEST_F(TextTest, BrokenFontFileFallsBackToTheSystemFont) {
 }
 
 TEST_F(GfxTest, NoFontTableAtAllIsHarmless) {
-  eng::textEngine().reset();
   auto t = make<eng::Text>();
   t->setFont("SolaimanLipiNormal", 26);
   t->setText("রাজা");

@@ -5,9 +5,7 @@
 // test moves the clock forward and starts from a fresh scene of its own.
 #pragma once
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,11 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/audio_backend.h"
-#include "engine/services/resources.h"
 #include "engine/frame/runtime.h"
-#include "engine/graphics/text_engine.h"
-#include "engine/driver/trace.h"
+#include "tests/support/engine_up.h"
 
 namespace testrun {
 
@@ -71,27 +66,23 @@ class HeadlessEngine {
   }
 
  private:
-  HeadlessEngine() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-    IMG_Init(IMG_INIT_PNG);
-    TTF_Init();
+  HeadlessEngine() : tracePath_((folder() / "trace.jsonl").string()), up_(options(tracePath_)) {}
+
+  static std::filesystem::path folder() {
     auto dir = std::filesystem::temp_directory_path() / ("tarimbo-engine-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    tracePath_ = (dir / "trace.jsonl").string();
-    eng::trace().setTimeSource([] { return eng::runtime().now(); });
-    eng::trace().open(tracePath_);
-    eng::resources().setRoot(std::string(TARIMBO_SOURCE_DIR) + "/assets");
-    auto& rt = eng::runtime();
-    rt.system.headless = true;
-    rt.system.setStartTime(10, 30, 15);
-    rt.system.documentsDir = dir.string();
-    rt.audio = std::make_unique<eng::Audio>(eng::makeVirtualBackend());
-    eng::textEngine().install();
+    return dir;
+  }
+  static eng::test::EngineOptions options(const std::string& tracePath) {
+    eng::test::EngineOptions o;
+    o.traceFile = tracePath;
+    o.system.setStartTime(10, 30, 15);
+    o.system.documentsDir = folder().string();
+    return o;
   }
 
   std::string tracePath_;
+  eng::test::EngineUp up_;
   std::streamoff read_ = 0;
   std::vector<eng::InputEvent> pending_;
   uint64_t frames_ = 0;
