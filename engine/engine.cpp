@@ -59,6 +59,7 @@ Images& images() { return engine().images; }
 TextEngine& textEngine() { return engine().text; }
 TouchInput& touchInput() { return engine().touch; }
 const Letterbox& screen() { return engine().screen; }
+OwnerId creationScene() { return gLive ? gLive->runtime.scenes.newestScene() : 0; }
 void setScreen(int width, int height) { engine().screen = Letterbox::forScreen(width, height); }
 
 std::unique_ptr<Microphone> makeMicrophone() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "engine/graphics/text_engine.h"
 #include "engine/services/resources.h"
 #include "engine/services/system.h"
+#include "engine/skeleton/skeleton_data.h"
 
 namespace eng {
 
@@ -64,6 +66,8 @@ class Engine {
   Resources resources;
   Letterbox screen;
   Images images;
+  // Skeleton data by file, read once and shared by every figure made from it.
+  std::map<std::string, std::shared_ptr<const skel::SkeletonData>> skeletons;
   TextEngine text;
   TouchInput touch;
   MicrophoneFactory microphone;

@@ -1,9 +1,11 @@
 // The settings and content files: whatever they hold, the app's state is built and dumps.
 #include "app/app_context.h"
 #include "app/my_data.h"
+#include "engine/engine.h"
 #include "fuzz/fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static eng::Engine engine{eng::EngineSetup{}};  // what the files warn of goes to its trace, written nowhere
   std::string text = fuzzText(data, size);
   tarimbo::Settings settings;
   settings.loadText(text, "settings");

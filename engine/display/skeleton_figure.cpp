@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/display/objects.h"
+#include "engine/engine.h"
 #include "engine/services/resources.h"
 #include "engine/frame/runtime.h"
 #include "engine/skeleton/animation_state.h"
@@ -18,7 +19,7 @@ void warn(const std::string& msg) { trace().warn(msg); }
 // Skeleton data is read once per file, at scale 1; each figure applies its reader's
 // scale as the skeleton's own scale, which moves and sizes everything the same way.
 std::shared_ptr<const skel::SkeletonData> skeletonData(const std::string& file) {
-  static std::map<std::string, std::shared_ptr<const skel::SkeletonData>> cache;
+  auto& cache = engine().skeletons;
   auto it = cache.find(file);
   if (it != cache.end()) return it->second;
   skel::SkeletonJson reader([file](const std::string& m) { warn(file + ": " + m); });

@@ -79,7 +79,6 @@ void SceneManager::begin(const std::string& name, SceneEffect effect, double now
   auto scene = factories_[name]();
   scene->name_ = name;
   scene->owner_ = nextOwner_++;
-  creationScene() = scene->owner_;
   scene->view_->name = name;
   scene->view_->anchorX = scene->view_->anchorY = 0;
   current_ = std::move(scene);

@@ -96,6 +96,9 @@ class SceneManager {
   std::shared_ptr<Group> stagePtr() { return stage_; }
   Group& sceneLayer() { return *sceneLayer_; }
 
+  // The newest scene's owner id (0 before the first): see creationScene().
+  OwnerId newestScene() const { return nextOwner_ - 1; }
+
   // Called when a scene is destroyed, to release what the engine holds for it.
   std::function<void(OwnerId)> onSceneGone;
 

@@ -11,11 +11,6 @@ namespace {
 constexpr double kDueToleranceMs = 1e-4;
 }  // namespace
 
-OwnerId& creationScene() {
-  static OwnerId scene = 0;
-  return scene;
-}
-
 std::vector<OwnerId> Timers::liveOrigins() const {
   std::vector<OwnerId> out;
   for (auto& t : timers_)

@@ -15,8 +15,9 @@ using OwnerId = uint64_t;  // 0: the app itself
 
 // The newest scene (its owner id): timers, transitions and frame listeners remember
 // the scene they were started under, whoever owns them, so a checker can tell what
-// a scene that has gone left behind. Set by the scene manager.
-OwnerId& creationScene();
+// a scene that has gone left behind. The live engine's scene manager knows it; with
+// no engine up it is 0.
+OwnerId creationScene();
 
 struct TimerEvent {
   TimerId id = 0;

@@ -301,7 +301,6 @@ void settle() {
 }  // namespace
 
 TEST(ScrollViewMomentum, AFlickGlidesOnAndStopsAtTheEndOrSpringsBackFromPastIt) {
-  auto& tweens = eng::runtime().tweens;  // the runtime first: it takes the touch root when made
   const float glide = static_cast<float>(ScrollView::kGlideTimeConstantMs);  // at 1 point per ms
   struct Case {
     const char* what;
@@ -319,6 +318,7 @@ TEST(ScrollViewMomentum, AFlickGlidesOnAndStopsAtTheEndOrSpringsBackFromPastIt) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Stage s;
+    auto& tweens = s.up->runtime.tweens;
     auto sv = tallView(s, c.momentum);
     sv->setContentPosition(0, c.startAt);
     float lowest = c.startAt;
@@ -336,8 +336,8 @@ TEST(ScrollViewMomentum, AFlickGlidesOnAndStopsAtTheEndOrSpringsBackFromPastIt) 
 }
 
 TEST(ScrollViewMomentum, AFingerOnGlidingContentStopsItThere) {
-  auto& tweens = eng::runtime().tweens;  // the runtime first: it takes the touch root when made
   Stage s;
+  auto& tweens = s.up->runtime.tweens;
   auto sv = tallView(s, true);
   flick(s, 40);
   tweens.update(tweens.now() + 100);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/support/engine_up.h"
+
 namespace {
 
 using eng::Letterbox;
@@ -78,8 +80,8 @@ TEST(Letterbox, DegenerateScreenStaysFinite) {
   EXPECT_TRUE(std::isfinite(b.originY));
 }
 
-TEST(Letterbox, GlobalScreenFollowsSetScreen) {
-  eng::setScreen(1136, 640);
+TEST(Letterbox, TheEnginesScreenFollowsSetScreen) {
+  eng::test::EngineUp up{{.screenWidth = 1136, .screenHeight = 640}};
   EXPECT_FLOAT_EQ(eng::screen().right(), 524);
   eng::setScreen(960, 640);
   EXPECT_FLOAT_EQ(eng::screen().right(), 480);

@@ -15,7 +15,7 @@ namespace {
 
 class WindowPlatform final : public Platform {
  public:
-  WindowPlatform(int w, int h, const std::string& title, bool fullscreen) : box_(Letterbox::forScreen(w, h)) {
+  WindowPlatform(int w, int h, const std::string& title, bool fullscreen) {
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -23,9 +23,6 @@ class WindowPlatform final : public Platform {
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (sdl_) {
-      int ow = w, oh = h;
-      SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-      box_ = Letterbox::forScreen(ow, oh);
       renderer_ = std::make_unique<Renderer>(sdl_);
       images().setBackgroundDecoding(true);  // scenes change without waiting for their pictures
     }
@@ -169,7 +166,6 @@ class WindowPlatform final : public Platform {
     return ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
   }
 
-  Letterbox box_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
