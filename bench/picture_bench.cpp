@@ -22,6 +22,7 @@
 #include "engine/graphics/letterbox.h"
 #include "engine/graphics/png_decode.h"
 #include "engine/services/resources.h"
+#include "tests/support/engine_up.h"
 
 namespace {
 
@@ -70,9 +71,8 @@ void BM_DecodeAndBleed(benchmark::State& state) { decodeAll(state, true); }
 // What request() costs the frame thread with the workers on; their decoding is
 // waited for outside the timing.
 void BM_FrameThreadShareInTheBackground(benchmark::State& state) {
-  eng::resources().setRoot(kAssets);
-  eng::setScreen(1136, 640);
-  auto& images = eng::images();
+  eng::test::EngineUp up{{.resourceRoot = kAssets, .screenWidth = 1136, .screenHeight = 640}};
+  auto& images = up->images;
   images.setBackgroundDecoding(true);
   for (auto _ : state) {
     for (const auto& path : pageOne().paths) images.request(path);
