@@ -162,6 +162,20 @@ void BM_TenFiguresFrameWhileMixing(benchmark::State& state) {
 }
 BENCHMARK(BM_TenFiguresFrameWhileMixing)->Unit(benchmark::kMicrosecond);
 
+// Every skeleton file the app ships, read.
+std::vector<std::shared_ptr<const SkeletonData>> appRigs() {
+  std::vector<std::shared_ptr<const SkeletonData>> rigs;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TARIMBO_SOURCE_DIR) + "/assets")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    SkeletonJson reader;
+    rigs.push_back(reader.read(text.str()));
+  }
+  return rigs;
+}
+
 // One frame of each rig in the app's assets, each looping its first animation.
 void BM_AppRigsFrame(benchmark::State& state) {
   struct Rig {
@@ -170,13 +184,7 @@ void BM_AppRigsFrame(benchmark::State& state) {
     std::unique_ptr<AnimationState> state;
   };
   std::vector<Rig> rigs;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(TARIMBO_SOURCE_DIR) + "/assets")) {
-    if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    SkeletonJson reader;
-    auto data = reader.read(text.str());
+  for (const auto& data : appRigs()) {
     if (data->animations.empty()) continue;
     Rig rig{data, std::make_unique<Skeleton>(data),
             std::make_unique<AnimationState>(std::make_shared<AnimationStateData>(data))};
@@ -220,15 +228,7 @@ BENCHMARK(BM_AppRigsFrame)->Unit(benchmark::kMicrosecond);
 }
 
 void BM_AppRigsEveryAnimation(benchmark::State& state) {
-  std::vector<std::shared_ptr<const SkeletonData>> rigs;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(TARIMBO_SOURCE_DIR) + "/assets")) {
-    if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    SkeletonJson reader;
-    rigs.push_back(reader.read(text.str()));
-  }
+  const auto rigs = appRigs();
   std::vector<RegionDraw> draws;
   for (auto _ : state) poseEveryAnimation(rigs, draws);
 }

@@ -25,13 +25,8 @@ namespace fs = std::filesystem;
 using testrun::slurp;
 
 bool wholeSound(const fs::path& p) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
-  if (!f) return false;
-  std::vector<short> s(static_cast<size_t>(info.frames));
-  sf_count_t n = sf_readf_short(f, s.data(), info.frames);
-  sf_close(f);
-  return info.frames > 0 && n == info.frames && info.samplerate == 22050 && info.channels == 1;
+  int64_t frames = 0;
+  return playsWhole(p, frames) && frames > 0;
 }
 
 // What is wrong with the data folder's files, or "" when each is whole. A ".part" or

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/story/story_run.h"
 
@@ -48,6 +49,19 @@ inline SoundInfo soundInfo(const std::filesystem::path& p) {
   out = {true, info.frames, info.samplerate, info.channels, info.format & SF_FORMAT_TYPEMASK,
          info.format & SF_FORMAT_SUBMASK};
   return out;
+}
+
+// Reads every sample, as playing the file would: true when all of them came back
+// and the file is a recording's 22050 Hz mono; `frames` is the length it claims.
+inline bool playsWhole(const std::filesystem::path& p, int64_t& frames) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
+  if (!f) return false;
+  std::vector<short> s(static_cast<size_t>(info.frames));
+  sf_count_t n = sf_readf_short(f, s.data(), info.frames);
+  sf_close(f);
+  frames = info.frames;
+  return n == info.frames && info.samplerate == 22050 && info.channels == 1;
 }
 
 // Writes `ms` of a quiet tone at 22050 Hz, as an earlier recording would have left it.

@@ -123,18 +123,6 @@ TEST(RecordRandomPlay, NothingAChildDoesInTheRecordBookBreaksIt) {
   }
 }
 
-// Reads every sample, as playing the file would.
-bool plays(const fs::path& p, int64_t& frames) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(p.c_str(), SFM_READ, &info);
-  if (!f) return false;
-  std::vector<short> s(static_cast<size_t>(info.frames));
-  sf_count_t n = sf_readf_short(f, s.data(), info.frames);
-  sf_close(f);
-  frames = info.frames;
-  return n == info.frames && info.samplerate == 22050 && info.channels == 1;
-}
-
 // How many recordings the run has started so far, by its trace.
 int startsIn(const fs::path& trace) {
   std::ifstream in(trace);
@@ -175,7 +163,7 @@ TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
     }
     killed += WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
     int64_t frames = 0;
-    ASSERT_TRUE(plays(data / "recordPageOne.aif", frames)) << "run " << run;
+    ASSERT_TRUE(playsWhole(data / "recordPageOne.aif", frames)) << "run " << run;
     lengths.insert(frames);
   }
   // The runs were cut short, and many after a recording had replaced the one before.
