@@ -135,12 +135,33 @@ TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
   auto data = testrun::freshDir("record-kill-data");
   writeRecording(data / "recordPageOne.aif", 500);
   std::string script = kOpenRecordBook;
-  for (int i = 0; i < 6; ++i) script += recordFor(1100 + 37 * i) + "wait 50\n";
+  const int recordings = 8;
+  for (int i = 0; i < recordings; ++i) script += recordFor(1100 + 37 * i) + "wait 50\n";
   auto dir = testrun::freshDir("record-kill");
   { std::ofstream(dir / "script.txt") << script; }
   const auto trace = dir / "trace.jsonl";
   const auto args = testrun::appArgs(dir / "script.txt", trace, data,
                                      {"--local-time", "10:00:00", "--assets", testrun::sourceAssets()});
+  // How fast a run goes depends on the machine and its load: one whole run first,
+  // watched from its first recording's start to its last, gives the pace, and each
+  // kill falls within two recordings' time of its mark.
+  std::chrono::steady_clock::time_point firstStart, lastStart;
+  {
+    pid_t pid = testrun::startApp(args);
+    ASSERT_GT(pid, 0);
+    int st = 0, seen = 0;
+    while (waitpid(pid, &st, WNOHANG) != pid) {
+      const int now = startsIn(trace);
+      if (now >= 1 && seen < 1) firstStart = std::chrono::steady_clock::now();
+      if (now >= recordings && seen < recordings) lastStart = std::chrono::steady_clock::now();
+      seen = now;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    ASSERT_EQ(seen, recordings);
+  }
+  const auto perRecording =
+      std::chrono::duration_cast<std::chrono::microseconds>(lastStart - firstStart) / (recordings - 1);
   std::mt19937 rng(12345);
   std::set<int64_t> lengths;
   int killed = 0;
@@ -148,7 +169,8 @@ TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
     // The kill falls a random while after the k-th recording has begun: during it, at its
     // stop, or in the next one.
     const int k = std::uniform_int_distribution<int>(1, 3)(rng);
-    const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng));
+    const auto after = std::chrono::microseconds(
+        std::uniform_int_distribution<int64_t>(0, 2 * perRecording.count())(rng));
     fs::remove(trace);
     pid_t pid = testrun::startApp(args);
     ASSERT_GT(pid, 0);
