@@ -8,7 +8,6 @@ namespace tarimbo {
 FigureActor::~FigureActor() {
   *alive_ = false;
   for (auto id : timers_) eng::runtime().timers.cancel(id);
-  if (!disposalName_.empty()) app().voiceDisposal.erase(disposalName_);
 }
 
 void FigureActor::buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y,
@@ -31,14 +30,6 @@ void FigureActor::removeFigure(double ms) {
   timers_.clear();
   if (figure_) figure_->remove(ms);
   figure_.reset();
-}
-
-void FigureActor::registerDisposal(const std::string& globalName) {
-  disposalName_ = globalName;
-  std::weak_ptr<bool> alive = alive_;
-  app().voiceDisposal[globalName] = [this, alive] {
-    if (alive.lock()) disposeVoiceExit();
-  };
 }
 
 std::function<void()> FigureActor::guarded(std::function<void()> fn) const {
@@ -75,7 +66,6 @@ eng::TimerId FigureActor::after(double ms, std::function<void()> fn) {
 
 void FigureActor::playVoice(const std::string& name, std::function<void(bool)> onEnd) {
   auto& audio = *eng::runtime().audio;
-  audio.setMixMode("playback");
   // The slot releases what it held before it loads the new voice, so the end of an
   // old, paused voice can never end this one.
   app().myData.channel2audio.play(audio, soundPath(name), 2,

@@ -28,8 +28,6 @@ class FigureActor : public virtual Actor {
   void fadeIn(double ms);
   // Stops the update and timers, fades the figure out over `ms`, then removes it.
   void removeFigure(double ms);
-  // Installs disposeVoiceExit under its global name.
-  void registerDisposal(const std::string& globalName);
   // Loads `name` + `audioFileType` into `channel2audio` and plays it on channel 2 (a voice
   // the slot still held is released first). When it ends, the slot is released and
   // `onEnd(completed)` runs, unless the actor has gone.
@@ -49,7 +47,6 @@ class FigureActor : public virtual Actor {
   std::shared_ptr<eng::SkeletonFigure> figure_;
   ActorHome home_;
   eng::Scene* scene_ = nullptr;
-  std::string disposalName_;
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

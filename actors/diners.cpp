@@ -13,7 +13,6 @@ struct DinerSpec {
   const char* body;  // module names
   const char* arm;
   const char* bodyGlobal, *armGlobal;
-  const char* bodyDisposal, *armDisposal;
   const char* bodySkeleton, *armSkeleton, *images;
   float dx, dy;  // from the content centre
   const char* idle, *speaking, *eating;
@@ -23,12 +22,10 @@ struct DinerSpec {
 };
 
 const DinerSpec kDiners[] = {
-    {"king-p6", "king-p6-arm", "kingBodyP6", "kingArmP6", "kingp6DisposeVoiceExit", "kingp6armDisposeVoiceExit",
-     "king-body-p6.json", "king-arm-p6.json", "king-p6-images/", -15, 125, "king-idle-body-p6",
+    {"king-p6", "king-p6-arm", "kingBodyP6", "kingArmP6", "king-body-p6.json", "king-arm-p6.json", "king-p6-images/", -15, 125, "king-idle-body-p6",
      "king-speaking-body-p6", "king-eating-body-p6", "king-idle-bread-arm-p6", "king-eating-arm-p6",
      "king-idle-no-bread-arm-p6", "media/kingVoice6a", true},
-    {"queen-p6", "queen-p6-arm", "queenBodyP6", "queenArmP6", "queenp6DisposeVoiceExit", "queenp6armDisposeVoiceExit",
-     "queen-body-p6.json", "queen-arm-p6.json", "queen-p6-images/", 120, 145, "queen-idle-body-p6",
+    {"queen-p6", "queen-p6-arm", "queenBodyP6", "queenArmP6", "queen-body-p6.json", "queen-arm-p6.json", "queen-p6-images/", 120, 145, "queen-idle-body-p6",
      "queen-speaking-body-p6", "queen-eating-body-p6", "queen-idle-arm-food-p6", "queen-eating-arm-p6",
      "queen-idle-arm-no-food-p6", "media/queenVoice6a", false},
 };
@@ -48,7 +45,6 @@ class Body : public DinerBody, public FigureActor {
       figure_->setMix(other, s.idle, 0.6f);
     }
     figure_->play(s.idle, true);
-    registerDisposal(s.bodyDisposal);
     fadeIn(800);
   }
   void enableTouches() override { arm(); }
@@ -113,7 +109,6 @@ class Arm : public DinerArm, public FigureActor {
     figure_->setMix(s.armIdleFood, s.armEating, 0.6f);
     figure_->setMix(s.armEating, s.armIdleEmpty, 0.6f);
     figure_->play(s.armIdleFood, true);
-    registerDisposal(s.armDisposal);
     fadeIn(800);
   }
   void enableTouches() override { arm(); }

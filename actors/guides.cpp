@@ -13,7 +13,6 @@ namespace {
 struct GuideSpec {
   const char* module;
   const char* global;    // the scene global that holds it: its figure's name in dumps
-  const char* disposal;  // the global of its voice-disposal function
   std::weak_ptr<eng::Group> InstructionHost::*tab;
   std::optional<double> MyData::*x;
   std::optional<double> MyData::*y;
@@ -21,9 +20,9 @@ struct GuideSpec {
 };
 
 const GuideSpec kGuides[] = {
-    {"dumpo-instructions", "dumpoIcon", "dumpoInstructionsDisposeVoiceExit", &InstructionHost::insGroupEN,
+    {"dumpo-instructions", "dumpoIcon", &InstructionHost::insGroupEN,
      &MyData::dumpoInsPosX, &MyData::dumpoInsPosY, "idle-paint-blue"},
-    {"dumpo-instructionsBN", "dumpoIconBN", "dumpoInstructionsBNDisposeVoiceExit", &InstructionHost::insGroupBN,
+    {"dumpo-instructionsBN", "dumpoIconBN", &InstructionHost::insGroupBN,
      &MyData::dumpoInsPosXBN, &MyData::dumpoInsPosYBN, "idle-paint-green"},
 };
 
@@ -47,7 +46,6 @@ class Guide : public FigureActor {
     figure_->setMix("idle-painting", "speaking-painting", kMix);
     figure_->setMix("speaking-painting", "idle-painting", kMix);
     figure_->play(spec.idle, true);
-    registerDisposal(spec.disposal);
     fadeIn(kFadeInMs);
   }
 

@@ -56,7 +56,6 @@ class Clock : public FigureActor {
     setHands();
     tick_ = eng::runtime().timers.performWithDelay(
         1000, [g = guarded([this] { setHands(); })](const eng::TimerEvent&) { g(); }, 0, scene_->owner());
-    registerDisposal("theClockDisposeVoiceExit");
   }
 
   void enableTouches() override {
@@ -111,7 +110,6 @@ class Sparkle : public Star, public FigureActor {
     if (!figure_) return;
     figure_->play("glitter", true);
     figure_->group().alpha = 0;
-    registerDisposal("starDisposeVoiceExit");
   }
   void removeAnim() override { removeFigure(50); }
 
@@ -165,7 +163,6 @@ class Shopkeeper : public ShopKeeper, public FigureActor {
     figure_->setMix("idle-sk", "speaking-sk", 0.6f);
     figure_->setMix("speaking-sk", "idle-sk", 0.6f);
     figure_->play("idle-sk", true);
-    registerDisposal("shopKeeperDisposeVoiceExit");
     fadeIn(800);
   }
   void enableTouches() override { arm(); }

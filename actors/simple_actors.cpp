@@ -17,7 +17,6 @@ enum class Place { Centre, LeftEdgeP3Y, P3Ref, Table };
 struct SimpleActorSpec {
   const char* module;
   const char* global;    // the scene global that holds it: its figure's name in dumps
-  const char* disposal;  // the global of its voice-disposal function
   const char* skeleton;
   const char* images;
   float scale;
@@ -35,21 +34,21 @@ struct SimpleActorSpec {
 };
 
 const SimpleActorSpec kSimpleActors[] = {
-    {"king-p1", "kingp1", "kingp1DisposeVoiceExit", "king-p1.json", "king-p1-p4-images/", 0.27f, Place::Centre, -67, 125, "idle-p1", "speaking-p1", 0.6f, true, "media/kingVoice1", 50},
-    {"left-fan", "leftFan", "leftFanDisposeVoiceExit", "left-fan.json", "left-fan-images/", 0.32f, Place::Centre, -210, 135, "idle-left-fan", "left-fan-blowing", 0.6f, true, "media/squareFan", 50},
-    {"right-fan", "rightFan", "rightFanDisposeVoiceExit", "fan-right.json", "right-fan-images/", 0.32f, Place::Centre, 20, 135, "fan-right-idle", "fan-right-waving", 0.6f, true, "media/squareFan", 50},
-    {"queenPaints", "queenPaints", "queenPaintsDisposeVoiceExit", "queen-p2.json", "queen-p2-images/", 0.28f, Place::Centre, -25, 160, "idle-p2", "drawing-p2", 0.6f, true, "media/amitribujrani", 50, true},
-    {"dumpo-p3", "dumpop3", "dumpop3DisposeVoiceExit", "dumpo-p3.json", "dumpo-p3-images/", 0.2f, Place::LeftEdgeP3Y, 30, 30, "idle-p3", "speaking-p3", 1.0f, true, "media/dumpoIntroP3", 700, false, true},
-    {"chairKitchen", "chairKitchen", "chair1DisposeVoiceExit", "chair-spine.json", "kitchen-chair-images/", 0.22f, Place::P3Ref, -60, 0, "idle", "chair", 0.6f, false, "media/roundChair", 700},
-    {"chair2Kitchen", "chair2Kitchen", "chair2DisposeVoiceExit", "chair-spine.json", "kitchen-chair-images/", 0.22f, Place::P3Ref, 60, 0, "idle", "chair", 0.6f, false, "media/roundChair", 700},
-    {"blackPlate", "blackPlate", "blackPlateDisposeVoiceExit", "black-plates-spine.json", "black-plate-images/", 0.35f, Place::P3Ref, 55, -30, "idle", "black-plate", 0.6f, false, "media/roundPlate", 700},
-    {"bluePlate", "bluePlate", "bluePlateDisposeVoiceExit", "blue-plate-spine.json", "blue-plate-images/", 0.3f, Place::P3Ref, -65, -40, "idle", "blue-plate", 0.6f, false, "media/roundPlate", 700},
-    {"purplePlate", "purplePlate", "purplePlateDisposeVoiceExit", "purple-plate-spine.json", "purple-plate-images/", 0.3f, Place::P3Ref, 0, 10, "idle", "purple-plate", 0.6f, false, "media/roundPlate", 50},
-    {"dumpo-p4", "dumpop4", "dumpop4DisposeVoiceExit", "dumpo-p4.json", "dumpo-p4-images/", 0.2f, Place::Table, -320, 0, "idle-p4", "speaking-p4", 0.6f, true, "media/dumpoVoice4", 700},
-    {"king-p4", "kingp4", "kingp4DisposeVoiceExit", "king-p4.json", "king-p1-p4-images/", 0.28f, Place::Table, -100, 15, "idle-p4", "speaking-p4", 0.6f, true, "media/kingVoice4", 50},
-    {"queen-p4", "queenp4", "queenp4DisposeVoiceExit", "queen-p4.json", "queen-p4-images/", 0.2f, Place::Table, 10, 28, "idle-p4", "speaking-p4", 0.6f, true, "media/queenVoice4", 50},
-    {"dumpoShop", "dumpoShop", "dumpoShopDisposeVoiceExit", "dumpo-p5.json", "dumpo-p5-images/", 0.22f, Place::Centre, -150, 130, "idle-p5", "speaking-p5", 0.6f, true, "media/dumpoShopVoice", 700, false, false, true},
-    {"dumpo-p6", "dumpop6", "dumpop6DisposeVoiceExit", "dumpo-p6.json", "dumpo-p6-images/", 0.2f, Place::Table, -320, 0, "idle-p6", "speaking-p6", 0.6f, true, "media/dumpoP6Voice", 700},
+    {"king-p1", "kingp1", "king-p1.json", "king-p1-p4-images/", 0.27f, Place::Centre, -67, 125, "idle-p1", "speaking-p1", 0.6f, true, "media/kingVoice1", 50},
+    {"left-fan", "leftFan", "left-fan.json", "left-fan-images/", 0.32f, Place::Centre, -210, 135, "idle-left-fan", "left-fan-blowing", 0.6f, true, "media/squareFan", 50},
+    {"right-fan", "rightFan", "fan-right.json", "right-fan-images/", 0.32f, Place::Centre, 20, 135, "fan-right-idle", "fan-right-waving", 0.6f, true, "media/squareFan", 50},
+    {"queenPaints", "queenPaints", "queen-p2.json", "queen-p2-images/", 0.28f, Place::Centre, -25, 160, "idle-p2", "drawing-p2", 0.6f, true, "media/amitribujrani", 50, true},
+    {"dumpo-p3", "dumpop3", "dumpo-p3.json", "dumpo-p3-images/", 0.2f, Place::LeftEdgeP3Y, 30, 30, "idle-p3", "speaking-p3", 1.0f, true, "media/dumpoIntroP3", 700, false, true},
+    {"chairKitchen", "chairKitchen", "chair-spine.json", "kitchen-chair-images/", 0.22f, Place::P3Ref, -60, 0, "idle", "chair", 0.6f, false, "media/roundChair", 700},
+    {"chair2Kitchen", "chair2Kitchen", "chair-spine.json", "kitchen-chair-images/", 0.22f, Place::P3Ref, 60, 0, "idle", "chair", 0.6f, false, "media/roundChair", 700},
+    {"blackPlate", "blackPlate", "black-plates-spine.json", "black-plate-images/", 0.35f, Place::P3Ref, 55, -30, "idle", "black-plate", 0.6f, false, "media/roundPlate", 700},
+    {"bluePlate", "bluePlate", "blue-plate-spine.json", "blue-plate-images/", 0.3f, Place::P3Ref, -65, -40, "idle", "blue-plate", 0.6f, false, "media/roundPlate", 700},
+    {"purplePlate", "purplePlate", "purple-plate-spine.json", "purple-plate-images/", 0.3f, Place::P3Ref, 0, 10, "idle", "purple-plate", 0.6f, false, "media/roundPlate", 50},
+    {"dumpo-p4", "dumpop4", "dumpo-p4.json", "dumpo-p4-images/", 0.2f, Place::Table, -320, 0, "idle-p4", "speaking-p4", 0.6f, true, "media/dumpoVoice4", 700},
+    {"king-p4", "kingp4", "king-p4.json", "king-p1-p4-images/", 0.28f, Place::Table, -100, 15, "idle-p4", "speaking-p4", 0.6f, true, "media/kingVoice4", 50},
+    {"queen-p4", "queenp4", "queen-p4.json", "queen-p4-images/", 0.2f, Place::Table, 10, 28, "idle-p4", "speaking-p4", 0.6f, true, "media/queenVoice4", 50},
+    {"dumpoShop", "dumpoShop", "dumpo-p5.json", "dumpo-p5-images/", 0.22f, Place::Centre, -150, 130, "idle-p5", "speaking-p5", 0.6f, true, "media/dumpoShopVoice", 700, false, false, true},
+    {"dumpo-p6", "dumpop6", "dumpo-p6.json", "dumpo-p6-images/", 0.2f, Place::Table, -320, 0, "idle-p6", "speaking-p6", 0.6f, true, "media/dumpoP6Voice", 700},
 };
 
 eng::Point origin(const SimpleActorSpec& s, const PageHost* page) {
@@ -73,7 +72,6 @@ class SimpleActor : public FigureActor {
     figure_->setMix(spec.idle, spec.action, spec.mix);
     if (spec.mixBack) figure_->setMix(spec.action, spec.idle, spec.mix);
     figure_->play(spec.idle, true);
-    registerDisposal(spec.disposal);
     fadeIn(800);
   }
 

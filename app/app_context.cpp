@@ -60,8 +60,6 @@ std::function<bool(const eng::KeyEvent&)> backKeyHandler(const eng::Scene& scene
     auto& rt = eng::runtime();
     if (rt.scenes.currentName() == "mainMenu") {
       rt.system.exit();
-    } else if (!rt.scenes.getSceneName("overlay").empty()) {
-      rt.scenes.hideOverlay();
     } else {
       guarded();
     }

@@ -35,8 +35,6 @@ struct AppContext {
   bool pauseCheck = false;                      // channel 1 was interrupted and must be resumed or released
   std::vector<std::weak_ptr<eng::DisplayObject>> staticImages;  // the scene's still pictures
   std::function<void()> coveringRectangleLeave;  // the open page picker's closing handler
-  // The voice-disposal function of each placed actor, by its global name (`kingp1DisposeVoiceExit`, ...).
-  std::map<std::string, std::function<void()>> voiceDisposal;
 
   // The scene on screen, as the module named by `currentPlayPage` returns it.
   eng::Scene* currentScene() const;

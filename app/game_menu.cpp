@@ -6,7 +6,6 @@
 #include "app/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
-#include "engine/driver/trace.h"
 
 namespace tarimbo {
 
@@ -33,7 +32,6 @@ class GameMenu : public eng::Scene {
     const auto& scr = eng::screen();
     const float cx = 240, cy = 160;
     d.currentPlayPage = "gameMenu";
-    rt.audio->setMixMode("playback");
     rt.audio->stop(0);
     uninstallKeyHandler();
     rt.background = {0, 0, 0, 1};
@@ -66,10 +64,6 @@ class GameMenu : public eng::Scene {
       std::string scene = a.scene;
       double ms = a.fadeMs;
       r->tap = [scene, ms](const eng::TapEvent&) {
-        if (!eng::runtime().scenes.has(scene)) {
-          eng::trace().warn("scene " + scene + " is not built yet");
-          return true;
-        }
         eng::runtime().scenes.gotoScene(scene, {"fade", ms});
         return true;
       };

@@ -9,7 +9,6 @@
 #include "app/still_picture.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
-#include "engine/driver/trace.h"
 #include "engine/display/widgets.h"
 
 namespace tarimbo {
@@ -51,7 +50,6 @@ class MainMenu : public eng::Scene, public InstructionHost {
     const auto& scr = eng::screen();
     const float cx = 240, cy = 160;
     d.pageTracker = 1;
-    rt.audio->setMixMode("playback");
     d.currentPlayPage = "mainMenu";
     gates::sceneEntered();
     gates::releaseInput();
@@ -146,7 +144,6 @@ class MainMenu : public eng::Scene, public InstructionHost {
   void speakTitle() {
     hitArea_->touch = nullptr;  // the title cannot start twice
     auto& audio = *eng::runtime().audio;
-    audio.setMixMode("playback");
     std::function<void(const eng::SoundEnd&)> done = [this](const eng::SoundEnd&) {
       if (!leaving_) armTitle();
     };
@@ -174,10 +171,6 @@ class MainMenu : public eng::Scene, public InstructionHost {
       auto& d = app().myData;
       if (d.allStop) return;
       if (target.empty()) return showInfo();
-      if (!eng::runtime().scenes.has(target)) {
-        eng::trace().warn("scene " + target + " is not built yet");
-        return;
-      }
       d.killTheme = true;
       if (target == "recordPageOne") eng::runtime().audio->stop(0);
       eng::runtime().scenes.gotoScene(target, {"fade", 700});

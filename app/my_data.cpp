@@ -61,6 +61,29 @@ void MyData::loadContentText(const std::string& text, const std::string& resourc
   }
 }
 
+namespace {
+
+// The fields a dump shows in this order, between the current page and the theme.
+const std::pair<const char*, bool MyData::*> kFlags[] = {
+    {"isExiting", &MyData::isExiting},           {"allStop", &MyData::allStop},
+    {"haveSwiped", &MyData::haveSwiped},         {"canExit", &MyData::canExit},
+    {"aboutToPlay", &MyData::aboutToPlay},       {"stopPageBtn", &MyData::stopPageBtn},
+    {"playFirstRun", &MyData::playFirstRun},     {"canPlayAgain", &MyData::canPlayAgain},
+    {"storyIsPlaying", &MyData::storyIsPlaying}, {"removeTheScroll", &MyData::removeTheScroll},
+    {"disablePageButtons", &MyData::disablePageButtons}, {"recordingVoice", &MyData::recordingVoice},
+};
+
+// The positions worked out by the menus and pages, shown once set.
+const std::pair<const char*, std::optional<double> MyData::*> kPositions[] = {
+    {"storyScrollCenter", &MyData::storyScrollCenter}, {"nextBtnPos", &MyData::nextBtnPos},
+    {"pageBtnPos", &MyData::pageBtnPos},               {"recordingBtnPos", &MyData::recordingBtnPos},
+    {"recordingBtnYPos", &MyData::recordingBtnYPos},   {"recordPgeBtnY", &MyData::recordPgeBtnY},
+    {"dumpoInsPosX", &MyData::dumpoInsPosX},           {"dumpoInsPosY", &MyData::dumpoInsPosY},
+    {"dumpoInsPosXBN", &MyData::dumpoInsPosXBN},       {"dumpoInsPosYBN", &MyData::dumpoInsPosYBN},
+};
+
+}  // namespace
+
 nlohmann::ordered_json MyData::toJson() const {
   nlohmann::ordered_json o;
   for (int p = 1; p <= 6; ++p) {
@@ -73,40 +96,18 @@ nlohmann::ordered_json MyData::toJson() const {
   auto opt = [&](const char* name, const auto& v) {
     if (v) o[name] = *v;
   };
-  auto optNum = [&](const char* name, const std::optional<double>& v) {
-    if (v) o[name] = eng::number(*v);
-  };
   opt("audioFileType", audioFileType);
   o["firstTimePlaying"] = firstTimePlaying;
   opt("currentPlayPage", currentPlayPage);
-  o["isExiting"] = isExiting;
-  o["allStop"] = allStop;
-  o["haveSwiped"] = haveSwiped;
-  o["canExit"] = canExit;
-  o["aboutToPlay"] = aboutToPlay;
-  o["stopPageBtn"] = stopPageBtn;
-  o["playFirstRun"] = playFirstRun;
-  o["canPlayAgain"] = canPlayAgain;
-  o["storyIsPlaying"] = storyIsPlaying;
-  o["removeTheScroll"] = removeTheScroll;
-  o["disablePageButtons"] = disablePageButtons;
-  o["recordingVoice"] = recordingVoice;
+  for (auto [name, flag] : kFlags) o[name] = this->*flag;
   if (channel2audio) o["channel2audio"] = "loaded";
   o["killTheme"] = killTheme;
   auto history = nlohmann::ordered_json::object();
   for (auto& [i, name] : previousPage) history[std::to_string(i)] = name;
   o["previousPage"] = history;
   opt("pageTracker", pageTracker);
-  optNum("storyScrollCenter", storyScrollCenter);
-  optNum("nextBtnPos", nextBtnPos);
-  optNum("pageBtnPos", pageBtnPos);
-  optNum("recordingBtnPos", recordingBtnPos);
-  optNum("recordingBtnYPos", recordingBtnYPos);
-  optNum("recordPgeBtnY", recordPgeBtnY);
-  optNum("dumpoInsPosX", dumpoInsPosX);
-  optNum("dumpoInsPosY", dumpoInsPosY);
-  optNum("dumpoInsPosXBN", dumpoInsPosXBN);
-  optNum("dumpoInsPosYBN", dumpoInsPosYBN);
+  for (auto [name, at] : kPositions)
+    if (this->*at) o[name] = eng::number(*(this->*at));
   if (paintQuestionSound) o["paintQuestionSound"] = "loaded";
   opt("attachment", attachment);
   return o;

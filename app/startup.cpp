@@ -51,7 +51,6 @@ void startApp() {
   ctx.settings.load("data/settings.json");
   startAnalytics(ctx.settings);
   reportScreen("on load");
-  rt.system.setStatusBarHidden(true);
 
   // First launch on this device: remembered for good, true for the whole of this run.
   if (!rt.preferences.get("firstRun")) {

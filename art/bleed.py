@@ -134,21 +134,31 @@ def edge_pixels(visible, width, height):
             yield m.start(), y
 
 
+def neighbour_mean(rows, x, y, width, height, colour):
+    """The mean (r, g, b) of the visible pixels in the 3 x 3 block around (x, y);
+    colour(row, x) is a pixel's (r, g, b), or None where it is transparent."""
+    r = g = b = n = 0
+    for ny in (y - 1, y, y + 1):
+        if not 0 <= ny < height:
+            continue
+        line = rows[ny]
+        for nx in (x - 1, x, x + 1):
+            if 0 <= nx < width:
+                c = colour(line, nx)
+                if c is not None:
+                    r, g, b, n = r + c[0], g + c[1], b + c[2], n + 1
+    return r // n, g // n, b // n
+
+
 def bleed_palette(indices, palette, alpha, width, height):
+    def colour(line, x):
+        return palette[line[x]] if alpha[line[x]] else None
+
     visible = bytes(1 if a else 0 for a in alpha).ljust(256, b"\x00")
     vis_rows = [row.translate(visible) for row in indices]
     wanted = {}
     for x, y in edge_pixels(vis_rows, width, height):
-        r = g = b = n = 0
-        for ny in (y - 1, y, y + 1):
-            if not 0 <= ny < height:
-                continue
-            line = indices[ny]
-            for nx in (x - 1, x, x + 1):
-                if 0 <= nx < width and alpha[line[nx]]:
-                    pr, pg, pb = palette[line[nx]]
-                    r, g, b, n = r + pr, g + pg, b + pb, n + 1
-        wanted[(x, y)] = (r // n, g // n, b // n)
+        wanted[(x, y)] = neighbour_mean(indices, x, y, width, height, colour)
     if not wanted:
         return indices, palette, alpha
     # Fully transparent entries of the same colour serve as they stand.
@@ -176,18 +186,13 @@ def expand(indices, palette, alpha):
 
 
 def bleed_rgba(rows, width, height):
+    def colour(line, x):
+        return tuple(line[4 * x:4 * x + 3]) if line[4 * x + 3] else None
+
     alpha_rows = [bytearray(1 if row[4 * x + 3] else 0 for x in range(width)) for row in rows]
     out = [bytearray(row) for row in rows]
     for x, y in edge_pixels(alpha_rows, width, height):
-        r = g = b = n = 0
-        for ny in (y - 1, y, y + 1):
-            if not 0 <= ny < height:
-                continue
-            line = rows[ny]
-            for nx in (x - 1, x, x + 1):
-                if 0 <= nx < width and line[4 * nx + 3]:
-                    r, g, b, n = r + line[4 * nx], g + line[4 * nx + 1], b + line[4 * nx + 2], n + 1
-        out[y][4 * x:4 * x + 4] = bytes((r // n, g // n, b // n, 0))
+        out[y][4 * x:4 * x + 4] = bytes(neighbour_mean(rows, x, y, width, height, colour) + (0,))
     return out
 
 

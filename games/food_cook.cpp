@@ -21,7 +21,6 @@ DumpoFood::DumpoFood(const ActorHome& home) : FigureActor(home) {
   figure_->setMix(kIdle, kSpeaking, 0.6f);
   figure_->setMix(kSpeaking, kIdle, 0.6f);
   figure_->play(kIdle, true);
-  registerDisposal("dumpoFoodAnimDisposeVoiceExit");
   fadeIn(800);
 }
 

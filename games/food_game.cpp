@@ -118,7 +118,6 @@ class FoodGame : public eng::Scene, public PageHost {
     auto& rt = eng::runtime();
     app().myData.currentPlayPage = "foodgame";
     uninstallKeyHandler();
-    rt.audio->setMixMode("playback");
     auto& s = foodGameSettings();
     s.getResources("R");
     if (!s.stageNumber) {

@@ -128,7 +128,6 @@ class PaintGame : public eng::Scene {
     uninstallKeyHandler();
     tutorialPending = d.firstTimePlaying;
     reportScreen("entered painting game");
-    rt.audio->setMixMode("playback");
     rt.background = {0, 0, 0, 1};
     gates::releaseInput();
 
@@ -185,22 +184,29 @@ class PaintGame : public eng::Scene {
 
   void introEnded(bool completed) {
     if (!completed) return;
-    const float top = eng::screen().top();
     dumpoPaintGame->backToIdleCorrect();
-    eng::TweenParams board;
-    board.y = top + kBoardRest;
-    board.alpha = 1;
-    board.time = 800;
-    tweenTo(boardImage, board);
-    eng::TweenParams pots;
-    pots.y = top + kPotsRest;
-    pots.alpha = 1;
-    pots.time = 1000;
-    pots.onComplete = [this] {
+    slideBoardAndPots(kBoardRest, kPotsRest, 1, 1000, [this] {
       delay(1500, [this] {
         if (sceneActive) begin();
       });
-    };
+    });
+  }
+
+  // The board and the paint pots glide to these heights below the screen's top and
+  // fade to `alpha`: the board in 800 ms, the pots in `potsMs`.
+  void slideBoardAndPots(float boardY, float potsY, float alpha, double potsMs,
+                         std::function<void()> potsDone = {}) {
+    const float top = eng::screen().top();
+    eng::TweenParams board;
+    board.y = top + boardY;
+    board.alpha = alpha;
+    board.time = 800;
+    tweenTo(boardImage, board);
+    eng::TweenParams pots;
+    pots.y = top + potsY;
+    pots.alpha = alpha;
+    pots.time = potsMs;
+    pots.onComplete = std::move(potsDone);
     tweenTo(paintPotsImg, pots);
   }
 
@@ -572,23 +578,13 @@ class PaintGame : public eng::Scene {
   }
 
   void closing() {
-    const float top = eng::screen().top();
     step = Step::Closing;
     if (homeBtn) {
       homeBtn->touch = nullptr;
       homeBtn->isVisible = false;
     }
     dumpoPaintGame->disableTouches();
-    eng::TweenParams board;
-    board.y = top + kBoardAbove;
-    board.alpha = 0;
-    board.time = 800;
-    tweenTo(boardImage, board);
-    eng::TweenParams pots;
-    pots.y = top + kPotsAbove;
-    pots.alpha = 0;
-    pots.time = 800;
-    tweenTo(paintPotsImg, pots);
+    slideBoardAndPots(kBoardAbove, kPotsAbove, 0, 800);
     voices.play("dumpoWellDone", [this](bool) {
       reportEvent("Game Complete", "Painting Game", "All Done");
       dumpoPaintGame->backToIdleCorrect();

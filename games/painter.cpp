@@ -34,7 +34,6 @@ PainterBody::PainterBody(const ActorHome& home) : FigureActor(home) {
   figure_->setMix(kIdle, kSpeaking, 0.6f);
   figure_->setMix(kSpeaking, kIdle, 0.6f);
   figure_->play(kIdle, true);
-  registerDisposal("dumpoPaintGameDisposeVoiceExit");
   fadeIn(800);
 }
 
@@ -68,7 +67,6 @@ void PainterBody::sayQuestionAgain() {
   disarm();
   gates::holdInput();
   figure_->play(kSpeaking, true);
-  audio.setMixMode("playback");
   std::weak_ptr<bool> alive = placed_;
   audio.play(d.paintQuestionSound, 2, [this, alive](const eng::SoundEnd& e) {
     auto& d = app().myData;
@@ -99,7 +97,6 @@ PainterArm::PainterArm(const ActorHome& home) : FigureActor(home) {
     for (const char* to : kArms)
       if (from != to) figure_->setMix(from, to, 0.6f);
   figure_->play(kFirstArm, true);
-  registerDisposal("dumpoPaintGameArmDisposeVoiceExit");
   fadeIn(800);
 }
 

@@ -81,8 +81,6 @@ void OwnVoice::dispose() { slot_.release(); }
 StaticText::StaticText(const std::string& text, const std::string& recordName) {
   gCurrent = this;
   const auto& sys = eng::runtime().system;
-  // iOS only: the session must allow recording while it plays.
-  audio().setMixMode("playAndRecord");
   recordFileName_ = recordingFileName(recordName, sys.environment, sys.platformName);
   buildText(text);
   buildButtons();
@@ -276,7 +274,6 @@ void StaticText::startRecording() {
     speechTimer_ = 0;
     finishRecording();
   }));
-  audio().setMixMode("playAndRecord");
   swapTo(2, kRecordingScale, recordPgeBtnY_);
   tweenTo(playBtn_, eng::alphaTo(0, kPlayFadeMs));
 }
@@ -343,7 +340,6 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
     return true;
   }
   isPlayingOwnVoice_ = true;
-  audio().setMixMode("playback");
   ownVoice_.play(recordFileName_, guard([this] {
     endHighlight();
     gates::releaseInput();

@@ -318,7 +318,6 @@ bool PageContents::pictureTouch(const eng::TouchEvent& e) {
   auto& d = data();
   if (d.haveSwiped || d.allStop || !voicesSilent()) return true;
   disableAnimTouches();
-  audio().setMixMode("playback");
   playPageSound("media/trianglePicture", [](bool) { enableAnimTouches(); });
   return true;
 }
@@ -412,7 +411,6 @@ bool PageContents::dinnerSpotTouch(const eng::TouchEvent& e) {
   kingOrQueen() = king ? "queen" : "king";
   std::string body = who.body;
   if (auto* b = actorAs<DinerBody>(body)) b->talkAnim();
-  audio().setMixMode("playback");
   playPageSound(who.dinnerVoice, [this, body](bool completed) {
     if (!completed || data().haveSwiped) return;
     if (auto* b = actorAs<DinerBody>(body)) b->stopTalkAnim();
@@ -427,7 +425,6 @@ bool PageContents::dinnerSpotTouch(const eng::TouchEvent& e) {
 void PageContents::eat(const std::string& bodyName, const std::string& armName, const std::string& sound) {
   if (auto* b = actorAs<DinerBody>(bodyName)) b->eatingAnimation();
   if (auto* a = actorAs<DinerArm>(armName)) a->eatingAnimation();
-  audio().setMixMode("playback");
   playPageSound(sound, [this, bodyName, armName](bool completed) {
     if (!completed || data().haveSwiped) return;
     auto* b = actorAs<DinerBody>(bodyName);

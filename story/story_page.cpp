@@ -39,7 +39,6 @@ void StoryPage::beginCreate(bool readMode) {
   if (entry_.number == 1) audio().stop(5);  // the main menu's theme
   uninstallKeyHandler();
   reportScreen(entry_.screenName);
-  if (readMode) audio().setMixMode("playback");
   if (entry_.contents.drawsFirstSpeaker) drawFirstSpeaker();
   d.currentPlayPage = entry_.scene;
   // Placement references, read by the actors as they are loaded.

@@ -97,8 +97,6 @@ class Audio {
   // Fades a playing channel to silence over `ms`, then stops it; its volume stays 0
   // until set again (also when its sound ends or is stopped before the fade is over).
   void fadeOut(int channel, double ms);
-  // iOS audio session category; nothing to do on the other platforms.
-  void setMixMode(const std::string& mode) {}
 
   // The frame's time, at the start of every frame: a sound started before
   // update() (by a touch, say) starts at this time.

@@ -28,12 +28,6 @@ SceneManager::SceneManager() : stage_(make<Group>()), sceneLayer_(make<Group>())
 
 void SceneManager::registerScene(const std::string& name, SceneFactory factory) { factories_[name] = std::move(factory); }
 
-std::string SceneManager::getSceneName(const std::string& which) const {
-  if (which == "current") return currentName();
-  if (which == "previous") return change_ ? change_->fromName : std::string();
-  return {};  // "overlay": none is ever shown
-}
-
 Scene* SceneManager::find(const std::string& name) const {
   if (current_ && current_->name() == name) return current_.get();
   if (change_ && change_->from && change_->from->name() == name) return change_->from.get();

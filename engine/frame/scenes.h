@@ -87,9 +87,6 @@ class SceneManager {
   // Scene by name while it exists (current, or still being hidden).
   Scene* find(const std::string& name) const;
   bool changing() const { return change_.has_value() || pending_.has_value(); }
-  // Overlay scenes: the app opens none, so there is never one to hide.
-  std::string getSceneName(const std::string& which) const;
-  void hideOverlay() {}
 
   // The scene layer (bottom) and the stage layer (above all scenes).
   Group& stage() { return *stage_; }

@@ -32,7 +32,6 @@ class System {
   // Asks the platform to end the app after this frame.
   void exit();
   bool exitRequested() const { return exit_; }
-  void setStatusBarHidden(bool) {}
 
  private:
   bool fixedStart_ = false;

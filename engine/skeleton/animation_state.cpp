@@ -237,13 +237,8 @@ bool AnimationState::apply(Skeleton& skeleton) {
       for (size_t i = 0; i < n; ++i) {
         const Timeline& t = timelines[i];
         MixBlend timelineBlend = current->timelineMode[i] == kSubsequent ? blend : MixBlend::Setup;
-        if (t.type == TimelineType::Rotate)
-          applyRotateTimeline(t, skeleton, animationTime, alpha, timelineBlend, current->timelinesRotation,
-                              static_cast<int>(i) * 2, firstFrame);
-        else if (t.type == TimelineType::Attachment)
-          applyAttachmentTimeline(t, skeleton, animationTime, blend, true);
-        else
-          t.apply(skeleton, animationLast, animationTime, &events_, alpha, timelineBlend, MixDirection::In);
+        applyTimeline(t, skeleton, *current, i, firstFrame, animationLast, animationTime, alpha, timelineBlend, blend,
+                      MixDirection::In);
       }
     }
     queueEvents(current, animationTime);
@@ -317,13 +312,8 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
       }
     }
     from->totalAlpha += alpha;
-    if (t.type == TimelineType::Rotate)
-      applyRotateTimeline(t, skeleton, animationTime, alpha, timelineBlend, from->timelinesRotation,
-                          static_cast<int>(i) * 2, firstFrame);
-    else if (t.type == TimelineType::Attachment)
-      applyAttachmentTimeline(t, skeleton, animationTime, timelineBlend, false);
-    else
-      t.apply(skeleton, animationLast, animationTime, nullptr, alpha, timelineBlend, MixDirection::Out);
+    applyTimeline(t, skeleton, *from, i, firstFrame, animationLast, animationTime, alpha, timelineBlend, timelineBlend,
+                  MixDirection::Out);
   }
 
   if (to->mixDuration > 0) queueEvents(from, animationTime);
@@ -335,6 +325,18 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
 
 // Mixes a rotation the short way round, remembering the direction across frames so
 // the bone does not flip sides when the two poses cross.
+void AnimationState::applyTimeline(const Timeline& t, Skeleton& skeleton, TrackEntry& entry, size_t i,
+                                   bool firstFrame, float last, float time, float alpha, MixBlend blend,
+                                   MixBlend attachmentBlend, MixDirection direction) {
+  const bool in = direction == MixDirection::In;
+  if (t.type == TimelineType::Rotate)
+    applyRotateTimeline(t, skeleton, time, alpha, blend, entry.timelinesRotation, static_cast<int>(i) * 2, firstFrame);
+  else if (t.type == TimelineType::Attachment)
+    applyAttachmentTimeline(t, skeleton, time, attachmentBlend, in);
+  else
+    t.apply(skeleton, last, time, in ? &events_ : nullptr, alpha, blend, direction);
+}
+
 void AnimationState::applyRotateTimeline(const Timeline& timeline, Skeleton& skeleton, float time, float alpha,
                                          MixBlend blend, std::vector<float>& rotations, int i, bool firstFrame) {
   if (firstFrame) rotations[i] = 0;

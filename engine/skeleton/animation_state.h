@@ -100,6 +100,10 @@ class AnimationState {
   void setCurrent(int track, TrackEntry* entry);
   bool updateMixingFrom(TrackEntry* to, float delta);
   float applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend);
+  // One timeline of an entry that is mixing in (fires events, sets attachments) or
+  // out; `i` is its index in the entry's animation.
+  void applyTimeline(const Timeline& t, Skeleton& skeleton, TrackEntry& entry, size_t i, bool firstFrame, float last,
+                     float time, float alpha, MixBlend blend, MixBlend attachmentBlend, MixDirection direction);
   void applyRotateTimeline(const Timeline& timeline, Skeleton& skeleton, float time, float alpha, MixBlend blend,
                            std::vector<float>& rotations, int i, bool firstFrame);
   void applyAttachmentTimeline(const Timeline& timeline, Skeleton& skeleton, float time, MixBlend blend,

@@ -92,7 +92,6 @@ TEST_F(ActorsTest, ArmedActorSpeaksOnChannelTwoAndReturnsToIdle) {
     EXPECT_EQ(img->file.rfind("king-p1-p4-images/", 0), 0u) << img->file;
   }
   auto at = centre("kingp1");
-  EXPECT_TRUE(app().voiceDisposal.count("kingp1DisposeVoiceExit"));
 
   king->enableTouches();
   e.tap(at.x, at.y);
@@ -236,9 +235,6 @@ TEST_F(ActorsTest, EveryModuleLoadsAndGoesAway) {
   e.takeTrace();
   for (auto* global : {"chairKitchen", "chair2Kitchen", "kingBodyP6", "queenArmP6", "shopKeeper", "star"})
     EXPECT_NE(node(global), nullptr) << global;
-  for (auto* disposal : {"chair1DisposeVoiceExit", "chair2DisposeVoiceExit", "kingp6armDisposeVoiceExit",
-                         "starDisposeVoiceExit", "shopKeeperDisposeVoiceExit"})
-    EXPECT_TRUE(app().voiceDisposal.count(disposal)) << disposal;
   for (auto& a : all) {
     a->disposeVoiceExit();
     a->removeAnim();

@@ -2,7 +2,7 @@
 // button, thumbnails, cover, strip, play and show-text buttons, home, the back
 // key, swipes, the menus and the games' shapes) mixed with stray taps and drags,
 // held and cancelled touches, and single and double suspends. Whatever happens,
-// the run ends cleanly, the only warnings are the scenes not built yet, and once
+// the run ends cleanly with no warning but the headless microphone's, and once
 // the app is left alone nothing of a gone scene sounds or holds a lock.
 //
 // TARIMBO_RANDOM_SEEDS=N runs N seeds per group instead of the few of a normal run.

@@ -516,8 +516,7 @@ TEST_F(FoodGame, RandomPlayBreaksNothing) {
                       : testrun::runApp("food-random-" + std::to_string(seed), s.text(), assets_->arg(), laterRuns_);
     ASSERT_EQ(r.status, 0) << "seed " << seed << ": " << r.output;
     auto trace = r.trace();
-    for (auto& w : events(trace, "warn"))
-      EXPECT_NE(w["msg"].get<std::string>().find("is not built yet"), std::string::npos) << "seed " << seed << ": " << w;
+    for (auto& w : events(trace, "warn")) ADD_FAILURE() << "seed " << seed << ": " << w;
     EXPECT_GT(createdTimes(trace, "foodgame").size(), 1u) << "seed " << seed;
     EXPECT_GT(createdTimes(trace, "tempLoad").size(), 0u) << "seed " << seed << " never won a stage";
   }

@@ -109,8 +109,8 @@ TEST(RecordRandomPlay, NothingAChildDoesInTheRecordBookBreaksIt) {
     for (auto& e : r.trace()) {
       if (e["ev"] == "scene" && e["phase"] == "create" && e["name"].get<std::string>().rfind("recordPage", 0) == 0)
         ++recordPages;
-      if (e["ev"] == "warn" && !isToneNote(e)) {
-        EXPECT_NE(e["msg"].get<std::string>().find("is not built yet"), std::string::npos) << e;
+      if (e["ev"] == "warn") {
+        EXPECT_TRUE(isToneNote(e)) << e;
       }
     }
     EXPECT_GT(recordPages, 3);

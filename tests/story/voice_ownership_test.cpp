@@ -15,13 +15,10 @@ namespace {
 const std::string kKingSpeaks = kOpenBook + "wait 30000\ntap 240 175\nwait 300\n";
 const std::string kSuspendBriefly = "suspend\nwait 200\nresume\nwait 200\n";
 
-// No warning but the scenes that are not built yet, and no sound of a page that has gone.
+// No warning, and no sound of a page that has gone.
 void expectCleanRun(const Run& r, const std::string& what) {
   ASSERT_EQ(r.status, 0) << what << ": " << r.output;
-  for (auto& e : r.trace()) {
-    if (e["ev"] != "warn") continue;
-    EXPECT_NE(e["msg"].get<std::string>().find("is not built yet"), std::string::npos) << what << ": " << e;
-  }
+  for (auto& e : r.trace()) EXPECT_NE(e["ev"], "warn") << what << ": " << e;
 }
 
 TEST(VoiceOwnership, AVoicePausedUnderThePickerGoesWithThePageHoweverItIsLeft) {
