@@ -21,6 +21,26 @@ void FigureActor::buildFigure(const eng::SkeletonFile& file, const std::string& 
   figure_->startUpdates(scene_->owner());
 }
 
+void FigureActor::buildFigure(const std::string& key, const std::string& global, eng::Point guide,
+                              eng::Group* into) {
+  info_ = figureInfo(key);
+  if (info_.file.skeleton.empty()) return;  // figureInfo has warned: the actor stands in with no figure
+  eng::Point at = figureOrigin(info_, home_.page, guide);
+  buildFigure(info_.file, global, at.x, at.y, into);
+}
+
+void FigureActor::startIdling(std::initializer_list<const char*> roles) {
+  if (!figure_) return;
+  figure_->setBonesToSetupPose();
+  const std::string idle = anim("idle");
+  for (const char* role : roles) {
+    figure_->setMix(idle, anim(role), 0.6f);
+    figure_->setMix(anim(role), idle, 0.6f);
+  }
+  figure_->play(idle, true);
+  fadeIn(800);
+}
+
 void FigureActor::fadeIn(double ms) {
   if (figure_ && scene_) figure_->fadeIn(ms, scene_->owner());
 }

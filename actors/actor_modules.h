@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actors/actor.h"
+#include "actors/figure_data.h"
 #include "engine/frame/scenes.h"
 #include "engine/display/skeleton_figure.h"
 #include "engine/services/system.h"
@@ -25,6 +26,15 @@ class FigureActor : public virtual Actor {
   // of that scene's), named `global` in dumps, with its per-frame update running.
   void buildFigure(const eng::SkeletonFile& file, const std::string& global, float x, float y,
                    eng::Group* into = nullptr);
+  // The same for the figure `key` of the figure data, at its place (`guide`: the
+  // point a guide's anchor names); its animations by role come from anim(). A figure
+  // the data does not give leaves the actor without one.
+  void buildFigure(const std::string& key, const std::string& global, eng::Point guide = {},
+                   eng::Group* into = nullptr);
+  std::string anim(const std::string& role) const { return info_.anim(role); }
+  // Sets the setup pose, cross-fades the idle animation with each of `roles` both
+  // ways over 0.6 s, loops the idle and fades the figure in over 800 ms.
+  void startIdling(std::initializer_list<const char*> roles);
   void fadeIn(double ms);
   // Stops the update and timers, fades the figure out over `ms`, then removes it.
   void removeFigure(double ms);
@@ -47,6 +57,7 @@ class FigureActor : public virtual Actor {
   std::shared_ptr<eng::SkeletonFigure> figure_;
   ActorHome home_;
   eng::Scene* scene_ = nullptr;
+  FigureInfo info_;
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

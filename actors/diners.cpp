@@ -13,39 +13,25 @@ struct DinerSpec {
   const char* body;  // module names
   const char* arm;
   const char* bodyGlobal, *armGlobal;
-  const char* bodySkeleton, *armSkeleton, *images;
-  float dx, dy;  // from the content centre
-  const char* idle, *speaking, *eating;
-  const char* armIdleFood, *armEating, *armIdleEmpty;
-  const char* voice;  // spoken once the food is eaten
+  const char* bodyFigure, *armFigure;  // keys in the figure data: the body idles, speaks and eats,
+                                       // the arm idles with the food, eats and idles empty
+  const char* voice;                   // spoken once the food is eaten
   bool king;
 };
 
 const DinerSpec kDiners[] = {
-    {"king-p6", "king-p6-arm", "kingBodyP6", "kingArmP6", "king-body-p6.json", "king-arm-p6.json", "king-p6-images/", -15, 125, "king-idle-body-p6",
-     "king-speaking-body-p6", "king-eating-body-p6", "king-idle-bread-arm-p6", "king-eating-arm-p6",
-     "king-idle-no-bread-arm-p6", "media/kingVoice6a", true},
-    {"queen-p6", "queen-p6-arm", "queenBodyP6", "queenArmP6", "queen-body-p6.json", "queen-arm-p6.json", "queen-p6-images/", 120, 145, "queen-idle-body-p6",
-     "queen-speaking-body-p6", "queen-eating-body-p6", "queen-idle-arm-food-p6", "queen-eating-arm-p6",
-     "queen-idle-arm-no-food-p6", "media/queenVoice6a", false},
+    {"king-p6", "king-p6-arm", "kingBodyP6", "kingArmP6", "king-body-p6", "king-arm-p6", "media/kingVoice6a", true},
+    {"queen-p6", "queen-p6-arm", "queenBodyP6", "queenArmP6", "queen-body-p6", "queen-arm-p6", "media/queenVoice6a",
+     false},
 };
 
-constexpr float kScale = 0.3f;
 constexpr double kFadeOutMs = 50;
-
 
 class Body : public DinerBody, public FigureActor {
  public:
   Body(const DinerSpec& s, const ActorHome& home) : FigureActor(home), s_(s) {
-    buildFigure({s.bodySkeleton, s.images, kScale}, s.bodyGlobal, 240 + s.dx, 160 + s.dy);
-    if (!figure_) return;
-    figure_->setBonesToSetupPose();
-    for (auto* other : {s.speaking, s.eating}) {
-      figure_->setMix(s.idle, other, 0.6f);
-      figure_->setMix(other, s.idle, 0.6f);
-    }
-    figure_->play(s.idle, true);
-    fadeIn(800);
+    buildFigure(s.bodyFigure, s.bodyGlobal);
+    startIdling({"speaking", "eating"});
   }
   void enableTouches() override { arm(); }
   void removeAnim() override { removeFigure(kFadeOutMs); }
@@ -70,24 +56,24 @@ class Body : public DinerBody, public FigureActor {
     after(10, [this] {
       if (!figure_) return;
       figure_->setBonesToSetupPose();
-      figure_->play(s_.speaking, true);
+      figure_->play(anim("speaking"), true);
     });
   }
 
   void stopTalkAnim() override {
     if (!figure_) return;
     figure_->setBonesToSetupPose();
-    figure_->play(s_.idle, true);
+    figure_->play(anim("idle"), true);
     gates::releaseInput();
     arm();
   }
 
-  void eatingAnimation() override { disarmAndPlaySoon(s_.eating); }
+  void eatingAnimation() override { disarmAndPlaySoon(anim("eating")); }
 
   void stopEatingAnimation() override {
     if (!figure_) return;
     figure_->setBonesToSetupPose();
-    figure_->play(s_.idle, true);
+    figure_->play(anim("idle"), true);
     arm();
     gates::releaseInput();
   }
@@ -103,23 +89,23 @@ class Body : public DinerBody, public FigureActor {
 class Arm : public DinerArm, public FigureActor {
  public:
   Arm(const DinerSpec& s, const ActorHome& home) : FigureActor(home), s_(s) {
-    buildFigure({s.armSkeleton, s.images, kScale}, s.armGlobal, 240 + s.dx, 160 + s.dy);
+    buildFigure(s.armFigure, s.armGlobal);
     if (!figure_) return;
     figure_->setBonesToSetupPose();
-    figure_->setMix(s.armIdleFood, s.armEating, 0.6f);
-    figure_->setMix(s.armEating, s.armIdleEmpty, 0.6f);
-    figure_->play(s.armIdleFood, true);
+    figure_->setMix(anim("idle"), anim("eating"), 0.6f);
+    figure_->setMix(anim("eating"), anim("empty"), 0.6f);
+    figure_->play(anim("idle"), true);
     fadeIn(800);
   }
   void enableTouches() override { arm(); }
   void removeAnim() override { removeFigure(kFadeOutMs); }
 
-  void eatingAnimation() override { disarmAndPlaySoon(s_.armEating); }
+  void eatingAnimation() override { disarmAndPlaySoon(anim("eating")); }
 
   void stopEatingAnimation() override {
     if (!figure_) return;
     figure_->setBonesToSetupPose();
-    figure_->play(s_.armIdleEmpty, true);
+    figure_->play(anim("empty"), true);
     arm();
   }
 

@@ -12,21 +12,21 @@ namespace {
 
 struct GuideSpec {
   const char* module;
-  const char* global;    // the scene global that holds it: its figure's name in dumps
+  const char* global;  // the scene global that holds it: its figure's name in dumps
+  const char* figure;  // its key in the figure data
   std::weak_ptr<eng::Group> InstructionHost::*tab;
   std::optional<double> MyData::*x;
   std::optional<double> MyData::*y;
-  const char* idle;
+  const char* idle;  // the role of the loop he plays
 };
 
 const GuideSpec kGuides[] = {
-    {"dumpo-instructions", "dumpoIcon", &InstructionHost::insGroupEN,
-     &MyData::dumpoInsPosX, &MyData::dumpoInsPosY, "idle-paint-blue"},
-    {"dumpo-instructionsBN", "dumpoIconBN", &InstructionHost::insGroupBN,
-     &MyData::dumpoInsPosXBN, &MyData::dumpoInsPosYBN, "idle-paint-green"},
+    {"dumpo-instructions", "dumpoIcon", "dumpo-instruction", &InstructionHost::insGroupEN, &MyData::dumpoInsPosX,
+     &MyData::dumpoInsPosY, "idle-blue"},
+    {"dumpo-instructionsBN", "dumpoIconBN", "dumpo-instruction-bn", &InstructionHost::insGroupBN,
+     &MyData::dumpoInsPosXBN, &MyData::dumpoInsPosYBN, "idle-green"},
 };
 
-const eng::SkeletonFile kSkeleton{"dumpo-instruction.json", "dumpo-instruction-images/", 0.15f};
 constexpr float kMix = 0.6f;
 constexpr double kFadeInMs = 800, kFadeOutMs = 700;
 
@@ -39,13 +39,13 @@ class Guide : public FigureActor {
       return;
     }
     auto& d = app().myData;
-    buildFigure(kSkeleton, spec.global, static_cast<float>((d.*spec.x).value_or(0)),
-                static_cast<float>((d.*spec.y).value_or(0)), tab.get());
+    eng::Point at{static_cast<float>((d.*spec.x).value_or(0)), static_cast<float>((d.*spec.y).value_or(0))};
+    buildFigure(spec.figure, spec.global, at, tab.get());
     if (!figure_) return;
     figure_->setToSetupPose();
-    figure_->setMix("idle-painting", "speaking-painting", kMix);
-    figure_->setMix("speaking-painting", "idle-painting", kMix);
-    figure_->play(spec.idle, true);
+    figure_->setMix(anim("idle"), anim("speaking"), kMix);
+    figure_->setMix(anim("speaking"), anim("idle"), kMix);
+    figure_->play(anim(spec.idle), true);
     fadeIn(kFadeInMs);
   }
 

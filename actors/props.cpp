@@ -106,9 +106,9 @@ const struct {
 class Sparkle : public Star, public FigureActor {
  public:
   explicit Sparkle(const ActorHome& home) : FigureActor(home) {
-    buildFigure({"glitter.json", "glitter-images/", 0.2f}, "star", 0, 0);
+    buildFigure("glitter", "star");
     if (!figure_) return;
-    figure_->play("glitter", true);
+    figure_->play(anim("loop"), true);
     figure_->group().alpha = 0;
   }
   void removeAnim() override { removeFigure(50); }
@@ -157,23 +157,18 @@ class Sparkle : public Star, public FigureActor {
 class Shopkeeper : public ShopKeeper, public FigureActor {
  public:
   explicit Shopkeeper(const ActorHome& home) : FigureActor(home) {
-    buildFigure({"shopkeeper.json", "shopkeeper-images/", 0.25f}, "shopKeeper", 240 + 100, 160 + 10);
-    if (!figure_) return;
-    figure_->setBonesToSetupPose();
-    figure_->setMix("idle-sk", "speaking-sk", 0.6f);
-    figure_->setMix("speaking-sk", "idle-sk", 0.6f);
-    figure_->play("idle-sk", true);
-    fadeIn(800);
+    buildFigure("shopkeeper", "shopKeeper");
+    startIdling({"speaking"});
   }
   void enableTouches() override { arm(); }
   void removeAnim() override { removeFigure(50); }
 
-  void foodAnim() override { disarmAndPlaySoon("speaking-sk"); }
+  void foodAnim() override { disarmAndPlaySoon(anim("speaking")); }
 
   void stopFoodAnim() override {
     if (!figure_) return;  // removed: a late call does nothing
     figure_->setBonesToSetupPose();
-    figure_->play("idle-sk", true);
+    figure_->play(anim("idle"), true);
     arm();
   }
 
@@ -185,7 +180,7 @@ class Shopkeeper : public ShopKeeper, public FigureActor {
     if (!gates::voiceTurnOpen() || voicesBusy()) return;
     disarm();
     gates::beginVoiceTurn();
-    figure_->play("speaking-sk", true);
+    figure_->play(anim("speaking"), true);
     playVoice("media/shopkeeperVoice", [](bool) { gates::endVoiceTurn(); });
     // Back to idle after 1.3 s however long the voice is; touches wait for the voice all the same.
     after(1300, [this] { stopFoodAnim(); });

@@ -1,5 +1,6 @@
 #include "app/game_menu.h"
 
+#include "actors/figure_data.h"
 #include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
 #include "app/gates.h"
@@ -46,12 +47,14 @@ class GameMenu : public eng::Scene {
     home_->y = scr.top() + 30;
 
     // `shapeImageBtn`: the figure plays its idle loop and takes no touches.
-    figure_ = eng::SkeletonFigure::build({"game-menu.json", "game-menu-images/", 0.22f}, view(), "shapeImageBtn");
-    figure_->setPosition(cx - 250, cy + 150);
+    auto host = figureInfo("game-menu");
+    figure_ = eng::SkeletonFigure::build(host.file, view(), "shapeImageBtn");
+    eng::Point at = figureOrigin(host, nullptr);
+    figure_->setPosition(at.x, at.y);
     figure_->setToSetupPose();
-    figure_->setMix("entrance", "idle-menu", 0.6f);
-    figure_->setMix("idle-menu", "entrance", 0.6f);
-    figure_->play("idle-menu", true);
+    figure_->setMix(host.anim("entrance"), host.anim("idle"), 0.6f);
+    figure_->setMix(host.anim("idle"), host.anim("entrance"), 0.6f);
+    figure_->play(host.anim("idle"), true);
     figure_->startUpdates(owner());
     figure_->fadeIn(800, owner());
 

@@ -1,6 +1,7 @@
 #include "app/main_menu.h"
 
 #include "engine/audio/voice_slot.h"
+#include "actors/figure_data.h"
 #include "engine/display/skeleton_figure.h"
 #include "app/app_context.h"
 #include "app/gates.h"
@@ -151,11 +152,12 @@ class MainMenu : public eng::Scene, public InstructionHost {
   }
 
   void getDumpo() {
-    const auto& scr = eng::screen();
-    cook_ = eng::SkeletonFigure::build({"dumpo-p3.json", "dumpo-p3-images/", 0.17f}, view(), "cook");
-    cook_->setPosition(scr.left() + 110, scr.bottom() - 100);
+    auto cook = figureInfo("main-menu-cook");
+    cook_ = eng::SkeletonFigure::build(cook.file, view(), "cook");
+    eng::Point at = figureOrigin(cook, nullptr);
+    cook_->setPosition(at.x, at.y);
     cook_->setToSetupPose();
-    cook_->play("idle-p3", true);
+    cook_->play(cook.anim("idle"), true);
     cook_->startUpdates(owner());
   }
 

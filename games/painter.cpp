@@ -2,24 +2,12 @@
 
 #include "app/app_context.h"
 #include "app/gates.h"
-#include "engine/graphics/letterbox.h"
 
 namespace tarimbo {
 
 namespace {
 
-constexpr const char* kImages = "dumpo-painting-images/";
-constexpr float kScale = 0.18f;
-constexpr const char* kIdle = "idle-paint-blue";
-constexpr const char* kSpeaking = "speaking-paint-blue";
-constexpr const char* kArms[] = {"arm-red-brush", "arm-green-brush", "arm-blue-brush"};
-constexpr const char* kFirstArm = "arm-red-brush";
-
-// Both figures stand at the bottom right of the visible screen.
-eng::Point origin() {
-  const auto& scr = eng::screen();
-  return {scr.right() - 180, scr.bottom() - 20};
-}
+constexpr const char* kArms[] = {"red", "green", "blue"};  // the arm's roles, one brush each
 
 }  // namespace
 
@@ -27,14 +15,8 @@ eng::Point origin() {
 
 PainterBody::PainterBody(const ActorHome& home) : FigureActor(home) {
   module_ = "dumpoPaintGame";
-  eng::Point at = origin();
-  buildFigure({"dumpo-body-painting.json", kImages, kScale}, "dumpoPaintGame", at.x, at.y);
-  if (!figure_) return;
-  figure_->setBonesToSetupPose();
-  figure_->setMix(kIdle, kSpeaking, 0.6f);
-  figure_->setMix(kSpeaking, kIdle, 0.6f);
-  figure_->play(kIdle, true);
-  fadeIn(800);
+  buildFigure("dumpo-body-painting", "dumpoPaintGame");
+  startIdling({"speaking"});
 }
 
 void PainterBody::enableTouches() {
@@ -42,11 +24,11 @@ void PainterBody::enableTouches() {
 }
 
 void PainterBody::animateDumpo() {
-  if (figure_) figure_->play(kSpeaking, true);
+  if (figure_) figure_->play(anim("speaking"), true);
 }
 
 void PainterBody::backToIdleCorrect() {
-  if (figure_) figure_->play(kIdle, true);
+  if (figure_) figure_->play(anim("idle"), true);
 }
 
 void PainterBody::stopFrameUpdate() {
@@ -66,7 +48,7 @@ void PainterBody::sayQuestionAgain() {
   if (!d.paintQuestionSound || !figure_) return;
   disarm();
   gates::holdInput();
-  figure_->play(kSpeaking, true);
+  figure_->play(anim("speaking"), true);
   std::weak_ptr<bool> alive = placed_;
   audio.play(d.paintQuestionSound, 2, [this, alive](const eng::SoundEnd& e) {
     auto& d = app().myData;
@@ -78,7 +60,7 @@ void PainterBody::sayQuestionAgain() {
     if (!a || !*a || !figure_) return;
     if (e.completed && !audio.isChannelActive(2)) {
       figure_->setBonesToSetupPose();
-      figure_->play(kIdle, true);
+      figure_->play(anim("idle"), true);
       enableTouches();
     }
   });
@@ -88,15 +70,14 @@ void PainterBody::sayQuestionAgain() {
 
 PainterArm::PainterArm(const ActorHome& home) : FigureActor(home) {
   module_ = "dumpoPaintGameArm";
-  app().myData.attachment = kFirstArm;
-  eng::Point at = origin();
-  buildFigure({"dumpo-arm-painting.json", kImages, kScale}, "dumpoPaintGameArm", at.x, at.y);
+  buildFigure("dumpo-arm-painting", "dumpoPaintGameArm");
+  app().myData.attachment = anim(kArms[0]);
   if (!figure_) return;
   figure_->setBonesToSetupPose();
   for (const char* from : kArms)
     for (const char* to : kArms)
-      if (from != to) figure_->setMix(from, to, 0.6f);
-  figure_->play(kFirstArm, true);
+      if (from != to) figure_->setMix(anim(from), anim(to), 0.6f);
+  figure_->play(anim(kArms[0]), true);
   fadeIn(800);
 }
 

@@ -7,7 +7,8 @@ Writes, under assets/: each skeleton file (Spine 4.2 JSON) at the top of the
 folder and its part images in the figure's image folder (one PNG per
 attachment, named after it); under art/figures/svg/ the SVG source of every
 part image; art/figures/PLACEMENT.md (where each figure stands, worked out);
-and art/manifest/figures.json; and the stills posed from the figures
+and assets/data/figures.json (the figure data the app reads: each figure's
+files, scale, anchor and offset, and the animations it plays); and the stills posed from the figures
 (title_stills.py: the main menu's king and queen). Then checks what it wrote (check.py) and
 stops with an error when a check fails.
 
@@ -15,14 +16,13 @@ Needs rsvg-convert and pngquant (optipng is used when installed).
 """
 
 import argparse
-import json
 import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
-from figlib.export import export_all, render  # noqa: E402
+from figlib.export import export_all, figure_data, render  # noqa: E402
 from figlib.figures import ALSO, FIGURES, NOTES  # noqa: E402
 from figlib import placement  # noqa: E402
 import check  # noqa: E402
@@ -30,7 +30,7 @@ import title_stills  # noqa: E402
 
 ROOT = HERE.parents[1]
 ASSETS = ROOT / "assets"
-MANIFEST = ROOT / "art" / "manifest" / "figures.json"
+DATA = ASSETS / "data" / "figures.json"
 
 
 def main():
@@ -48,15 +48,12 @@ def main():
     render(jobs, args.threads)
 
     if not args.only:
-        entries = []
-        for f, rig, data in written:
-            entries.append({"path": f.file, "images": f.folder, "animations": list(data["animations"])})
-        MANIFEST.parent.mkdir(parents=True, exist_ok=True)
-        MANIFEST.write_text(json.dumps(entries, indent=1) + "\n")
+        DATA.parent.mkdir(parents=True, exist_ok=True)
+        DATA.write_text(figure_data(FIGURES, ALSO))
         (HERE / "PLACEMENT.md").write_text(placement.report(written, NOTES, ALSO))
     # the title's king and queen, and the king's portrait, posed from the figures
     stills = title_stills.make_all(ASSETS, HERE / "svg" / "stills")
-    problems = check.check_all(ASSETS, [(f.file, f.folder) for f, _, _ in written])
+    problems = check.check_table() + check.check_all(ASSETS, [(f.file, f.folder) for f, _, _ in written])
     for p in problems:
         print("figures:", p, file=sys.stderr)
     if problems:

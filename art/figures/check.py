@@ -3,7 +3,10 @@
 
     python3 art/figures/check.py
 
-Every file the app loads exists, is valid JSON in the 4.2 format, names its
+The figure data the app reads (assets/data/figures.json) is what the figure
+table gives, and each origin the table states is the point the app works out
+from the figure's anchor and offset on a 480 x 320 screen. Every file the app
+loads exists, is valid JSON in the 4.2 format, names its
 image folder, uses only bones, slots and attachments it defines, has a
 picture of the region's size for every attachment of its skin, has every
 animation the app plays or cross-fades, and every looping animation ends as
@@ -19,38 +22,47 @@ HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 ASSETS = ROOT / "assets"
 
-# What the app's code names: file, image folder, animations.
-REQUIRED = {
-    "king-p1.json": ("king-p1-p4-images/", ["idle-p1", "speaking-p1"]),
-    "left-fan.json": ("left-fan-images/", ["idle-left-fan", "left-fan-blowing"]),
-    "fan-right.json": ("right-fan-images/", ["fan-right-idle", "fan-right-waving"]),
-    "queen-p2.json": ("queen-p2-images/", ["idle-p2", "drawing-p2"]),
-    "dumpo-p3.json": ("dumpo-p3-images/", ["idle-p3", "speaking-p3"]),
-    "chair-spine.json": ("kitchen-chair-images/", ["idle", "chair"]),
-    "black-plates-spine.json": ("black-plate-images/", ["idle", "black-plate"]),
-    "blue-plate-spine.json": ("blue-plate-images/", ["idle", "blue-plate"]),
-    "purple-plate-spine.json": ("purple-plate-images/", ["idle", "purple-plate"]),
-    "dumpo-p4.json": ("dumpo-p4-images/", ["idle-p4", "speaking-p4"]),
-    "king-p4.json": ("king-p1-p4-images/", ["idle-p4", "speaking-p4"]),
-    "queen-p4.json": ("queen-p4-images/", ["idle-p4", "speaking-p4"]),
-    "dumpo-p5.json": ("dumpo-p5-images/", ["idle-p5", "speaking-p5"]),
-    "dumpo-p6.json": ("dumpo-p6-images/", ["idle-p6", "speaking-p6"]),
-    "king-body-p6.json": ("king-p6-images/", ["king-idle-body-p6", "king-speaking-body-p6", "king-eating-body-p6"]),
-    "king-arm-p6.json": ("king-p6-images/", ["king-idle-bread-arm-p6", "king-eating-arm-p6",
-                                            "king-idle-no-bread-arm-p6"]),
-    "queen-body-p6.json": ("queen-p6-images/", ["queen-idle-body-p6", "queen-speaking-body-p6",
-                                               "queen-eating-body-p6"]),
-    "queen-arm-p6.json": ("queen-p6-images/", ["queen-idle-arm-food-p6", "queen-eating-arm-p6",
-                                              "queen-idle-arm-no-food-p6"]),
-    "glitter.json": ("glitter-images/", ["glitter"]),
-    "shopkeeper.json": ("shopkeeper-images/", ["idle-sk", "speaking-sk"]),
-    "dumpo-instruction.json": ("dumpo-instruction-images/", ["idle-paint-blue", "idle-paint-green",
-                                                             "idle-painting", "speaking-painting"]),
-    "game-menu.json": ("game-menu-images/", ["idle-menu", "entrance"]),
-    "dumpo-body-painting.json": ("dumpo-painting-images/", ["idle-paint-blue", "speaking-paint-blue"]),
-    "dumpo-arm-painting.json": ("dumpo-painting-images/", ["arm-red-brush", "arm-green-brush", "arm-blue-brush"]),
-    "dumpo-food.json": ("dumpo-food-images/", ["idle-food", "speaking-food"]),
-}
+DATA = ASSETS / "data" / "figures.json"
+
+
+def required(data_file=DATA):
+    """What the app reads, from its figure data: {skeleton file: (image folder,
+    the animations it plays)}; the problems with the data file itself."""
+    try:
+        uses = json.loads(data_file.read_text())
+    except (OSError, ValueError) as e:
+        return {}, [f"{data_file.name}: cannot read: {e}"]
+    out, problems = {}, []
+    for key, u in uses.items():
+        folder, names = out.setdefault(u["skeleton"], (u["images"], []))
+        if folder != u["images"]:
+            problems.append(f"{key}: image folder {u['images']}, another figure of {u['skeleton']} reads {folder}")
+        names += [n for n in u["animations"].values() if n not in names]
+    return out, problems
+
+
+def check_table():
+    """The figure data is the table's, and every origin the table states is
+    the point its anchor and offset give on the 480 x 320 screen."""
+    sys.path.insert(0, str(HERE))
+    from figlib.export import figure_data
+    from figlib.figures import ALSO, FIGURES
+    from figlib.scenes import anchored
+    problems = []
+    try:
+        if DATA.read_text() != figure_data(FIGURES, ALSO):
+            problems.append(f"{DATA.name}: not what the figure table gives (run art/figures/build.py)")
+    except OSError as e:
+        problems.append(f"{DATA.name}: cannot read: {e}")
+    for f in FIGURES:
+        for label, origin, anchor, offset, refs in [(f.file, f.origin, f.anchor, f.offset_from_anchor, f.refs)] + [
+                (f"{f.file}, {a.label}", a.origin, a.anchor, a.offset, a.refs) for a in ALSO.get(f.file, [])]:
+            at = anchored(anchor, offset, refs)
+            if tuple(at) != tuple(origin):
+                problems.append(f"{label}: origin {tuple(origin)}, but {anchor} + {offset} is {at}")
+    return problems
+
+
 # played once, or never: no need to loop
 # (the arms that eat bite once and keep the bitten food: the eating sound,
 # for which the app loops them, is shorter than they are)
@@ -69,7 +81,7 @@ def png_size(path):
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
-def check_file(assets, file, folder):
+def check_file(assets, file, folder, required_anims):
     problems = []
     path = assets / file
     try:
@@ -115,7 +127,7 @@ def check_file(assets, file, folder):
         if s.get("attachment") and s["attachment"] not in atts.get(s["name"], {}):
             say(f"slot {s['name']}: setup attachment {s['attachment']} not in the skin")
     anims = data.get("animations", {})
-    want = REQUIRED.get(file, (folder, []))[1]
+    want = required_anims.get(file, [])
     for name in want:
         if name not in anims:
             say(f"animation {name} missing")
@@ -185,15 +197,16 @@ def check_anim(anim, bones, slots, atts, loops):
 
 
 def check_all(assets, files=None):
-    files = files if files is not None else [(f, v[0]) for f, v in REQUIRED.items()]
-    problems = []
+    want, problems = required(assets / "data" / "figures.json")
+    files = files if files is not None else [(f, v[0]) for f, v in want.items()]
+    anims = {f: v[1] for f, v in want.items()}
     for file, folder in files:
-        if file in REQUIRED and REQUIRED[file][0] != folder:
-            problems.append(f"{file}: image folder {folder}, the app reads {REQUIRED[file][0]}")
+        if file in want and want[file][0] != folder:
+            problems.append(f"{file}: image folder {folder}, the app reads {want[file][0]}")
         if not (assets / file).exists():
             problems.append(f"{file}: missing")
             continue
-        problems += check_file(assets, file, folder)
+        problems += check_file(assets, file, folder, anims)
     return problems
 
 
@@ -206,7 +219,7 @@ def compare_with_tool(assets, tool, times=(0.0, 0.37, 0.81, 1.5)):
     sys.path.insert(0, str(HERE))
     from figlib import posing
     problems = []
-    for file in REQUIRED:
+    for file in required(assets / "data" / "figures.json")[0]:
         data = json.loads((assets / file).read_text())
         pose = posing.Pose(data)
         for name in data["animations"]:
@@ -241,12 +254,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--pose-tool", type=Path, help="also compare poses with build/skeleton-pose")
     args = ap.parse_args()
-    problems = check_all(ASSETS)
+    problems = check_table() + check_all(ASSETS)
     if args.pose_tool:
         problems += compare_with_tool(ASSETS, args.pose_tool)
     for p in problems:
         print(p)
-    print(f"{len(REQUIRED)} skeleton files checked, {len(problems)} problems")
+    print(f"{len(required()[0])} skeleton files checked, {len(problems)} problems")
     sys.exit(1 if problems else 0)
 
 

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "actors/actor.h"
 #include "actors/actor_modules.h"
+#include "actors/figure_data.h"
 #include "app/app_context.h"
 #include "engine/driver/dump.h"
 #include "engine/display/widgets.h"
+#include "engine/graphics/letterbox.h"
+#include "engine/services/resources.h"
 #include "tests/support/headless_engine.h"
 
 using namespace tarimbo;
@@ -245,4 +250,63 @@ TEST_F(ActorsTest, EveryModuleLoadsAndGoesAway) {
   EXPECT_EQ(page->view().numChildren(), 0u);
   for (auto& t : e.takeTrace()) EXPECT_NE(t["ev"], "warn") << t;
   EXPECT_EQ(loadActor("no-such-actor", home()), nullptr);
+}
+
+// The figure data places each figure from its anchor: the content centre, the
+// visible screen's edges, the page's references or the guide's point.
+TEST_F(ActorsTest, EachFigureStandsAtItsAnchorPlusItsOffset) {
+  const auto& scr = eng::screen();
+  const eng::Point guide{150, 90};
+  struct Case {
+    const char* key;
+    eng::Point at;
+  } cases[] = {
+      {"king-p1", {240 - 67, 160 + 125}},
+      {"queen-body-p6", {240 + 120, 160 + 145}},
+      {"dumpo-p3", {scr.left() + 30, 190 + 30}},
+      {"chair2", {260 + 60, 190}},
+      {"king-p4", {300 - 100, 200 + 15}},
+      {"dumpo-food", {300 - 320, 200 + 10}},
+      {"dumpo-arm-painting", {scr.right() - 180, scr.bottom() - 20}},
+      {"main-menu-cook", {scr.left() + 110, scr.bottom() - 100}},
+      {"dumpo-instruction-bn", guide},
+      {"glitter", {0, 0}},
+  };
+  for (auto& c : cases) {
+    auto at = figureOrigin(figureInfo(c.key), page, guide);
+    EXPECT_EQ(at.x, c.at.x) << c.key;
+    EXPECT_EQ(at.y, c.at.y) << c.key;
+  }
+  for (auto& t : e.takeTrace()) EXPECT_NE(t["ev"], "warn") << t;
+}
+
+// A broken or missing figure data file: one warning, and actors that stand in
+// with no figure.
+TEST_F(ActorsTest, BrokenFigureDataGivesAWarningAndEmptyFigures) {
+  namespace fs = std::filesystem;
+  const std::string root = eng::resources().root();
+  const fs::path dir = fs::temp_directory_path() / "tarimbo-figure-data";
+  fs::create_directories(dir / "data");
+  for (const char* text : {"", "{ \"king-p1\": ", "{\"king-p1\": {\"skeleton\": 3}}"}) {
+    SCOPED_TRACE(text);
+    if (*text) {
+      std::ofstream(dir / "data" / "figures.json") << text;
+    } else {
+      fs::remove(dir / "data" / "figures.json");
+    }
+    eng::resources().setRoot(dir.string());
+    auto king = loadActor("king-p1", home());
+    eng::resources().setRoot(root);
+    ASSERT_NE(king, nullptr);
+    king->enableTouches();
+    e.run(100);
+    auto warnings = e.takeTrace();
+    std::erase_if(warnings, [](const Json& t) { return t["ev"] != "warn"; });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0]["msg"].get<std::string>().find("data/figures.json"), std::string::npos) << warnings[0];
+    EXPECT_EQ(node("kingp1"), nullptr);
+    king->removeAnim();
+    e.run(100);
+  }
+  fs::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -29,16 +30,17 @@ std::pair<int, std::string> run(const std::string& args) {
 
 TEST(FigurePoses, EveryAnimationIsFiniteAndShowsItsParts) {
   const fs::path assets = fs::path(TARIMBO_SOURCE_DIR) / "assets";
-  auto list = Json::parse(slurp(fs::path(TARIMBO_SOURCE_DIR) / "art" / "manifest" / "figures.json"));
+  auto list = Json::parse(slurp(assets / "data" / "figures.json"));
+  std::set<std::string> files;
+  for (auto& [key, e] : list.items()) files.insert((assets / e["skeleton"].get<std::string>()).string());
   int poses = 0;
-  for (auto& e : list) {
-    std::string file = (assets / e["path"].get<std::string>()).string();
+  for (auto& file : files) {
     eng::skel::SkeletonJson reader;
     auto data = reader.read(slurp(file));
-    for (auto& a : e["animations"]) {
-      std::string name = a;
-      auto* anim = data->findAnimation(name);
-      ASSERT_NE(anim, nullptr) << file << " " << name;
+    ASSERT_FALSE(reader.failed()) << file;
+    for (auto& a : data->animations) {
+      const std::string& name = a.name;
+      const auto* anim = &a;
       for (double k : {0.0, 0.25, 0.5, 1.0}) {
         char t[32];
         std::snprintf(t, sizeof t, "%.4f", anim->duration * k);

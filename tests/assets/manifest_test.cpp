@@ -86,16 +86,18 @@ TEST(Assets, EverySoundDecodesAndLastsLongEnough) {
 }
 
 TEST(Assets, EveryFigureHasItsAnimationsAndPartImages) {
-  auto list = manifest("figures");
+  auto list = Json::parse(slurp(kAssets / "data" / "figures.json"));
   ASSERT_GE(list.size(), 25u);
-  for (auto& e : list) {
-    std::string path = e["path"], folder = e["images"];
+  for (auto& [key, e] : list.items()) {
+    std::string path = e["skeleton"], folder = e["images"];
+    EXPECT_GT(e["scale"].get<double>(), 0) << key;
     std::vector<std::string> warnings;
     eng::skel::SkeletonJson reader([&](const std::string& w) { warnings.push_back(w); });
     auto data = reader.read(slurp(kAssets / path));
     EXPECT_FALSE(reader.failed()) << path;
     EXPECT_TRUE(warnings.empty()) << path << ": " << (warnings.empty() ? "" : warnings[0]);
-    for (auto& a : e["animations"]) EXPECT_NE(data->findAnimation(a.get<std::string>()), nullptr) << path << " " << a;
+    for (auto& [role, a] : e["animations"].items())
+      EXPECT_NE(data->findAnimation(a.get<std::string>()), nullptr) << key << " " << role << ": " << a;
     for (auto& att : data->attachments)
       EXPECT_TRUE(fs::exists(kAssets / (folder + att.path + ".png"))) << path << ": " << folder << att.path;
   }
@@ -123,9 +125,12 @@ TEST(Assets, NarrationsMatchTheirPagesWordForWord) {
 }
 
 TEST(Assets, EveryPictureAndFigureTheCodeNamesExists) {
-  // Literal resource paths in the app's code: pictures and skeleton files.
+  // Literal resource paths in the app's code: pictures and skeleton files; and the
+  // figures it builds by their key in the figure data.
   std::regex picture(R"re("((?:img|clock)/[^"]+\.png)")re"), skeleton(R"re("([a-z0-9-]+\.json)")re");
-  std::set<std::string> named;
+  std::regex figure(R"re((?:buildFigure|figureInfo)\("([^"]+)")re");
+  auto figures = Json::parse(slurp(kAssets / "data" / "figures.json"));
+  std::set<std::string> named, keys;
   for (auto* dir : {"app", "story", "record", "actors", "games"}) {
     if (!fs::exists(kSource / dir)) continue;
     for (auto& f : fs::recursive_directory_iterator(kSource / dir)) {
@@ -133,10 +138,13 @@ TEST(Assets, EveryPictureAndFigureTheCodeNamesExists) {
       std::string code = slurp(f.path());
       for (auto* re : {&picture, &skeleton})
         for (std::sregex_iterator it(code.begin(), code.end(), *re), end; it != end; ++it) named.insert((*it)[1]);
+      for (std::sregex_iterator it(code.begin(), code.end(), figure), end; it != end; ++it) keys.insert((*it)[1]);
     }
   }
   EXPECT_GT(named.size(), 10u);
   for (auto& path : named) EXPECT_TRUE(fs::exists(kAssets / path)) << path << " is named in the code";
+  EXPECT_GT(keys.size(), 5u);
+  for (auto& key : keys) EXPECT_TRUE(figures.contains(key)) << "figure " << key << " is named in the code";
 }
 
 TEST(Assets, TheResourceFolderStaysUnderFortyMegabytes) {

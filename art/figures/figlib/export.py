@@ -9,20 +9,34 @@ from .rig import Export
 OUTLINE_PT = 1.3  # outline width on screen, in content points
 
 
+class Also:
+    """The same skeleton file shown at another scale or place; with a key, a
+    figure of its own in the figure data."""
+
+    def __init__(self, label, scale, origin, anchor, offset, refs=None, key=None):
+        self.label, self.scale, self.origin = label, scale, origin
+        self.anchor, self.offset, self.refs, self.key = anchor, offset, refs, key
+
+
 class Figure:
     """One skeleton file of the app.
 
     scale, origin: how the app shows it (reader scale, figure origin in
-    content points on a 480 x 320 screen). base: the content point where
+    content points on a 480 x 320 screen). anchor, offset: how the app works
+    that origin out on any screen, as the names of its x and y reference
+    points (scenes.REFS, with `refs` where they differ for this figure) plus an
+    offset. roles: the animations the app plays, by what it plays them for;
+    `anims(rig, roles)` makes them. base: the content point where
     the design origin (the figure's feet or foot) lands. height: the
     on-screen height, in content points, of `design_height` design units;
     figures that share an image folder must share their factor, so a later
     one names the first in `like` instead of giving a height.
     """
 
-    def __init__(self, file, folder, scale, origin, base, build, anims, height=None, like=None,
-                 design_height=1000.0, page=""):
+    def __init__(self, file, folder, scale, origin, anchor, offset, base, build, roles, anims, refs=None, height=None,
+                 like=None, design_height=1000.0, page=""):
         self.file, self.folder, self.scale, self.origin = file, folder, scale, origin
+        self.anchor, self.offset_from_anchor, self.refs, self.roles = anchor, offset, refs, roles
         self.base, self.build, self.anims = base, build, anims
         self.height, self.like, self.design_height = height, like, design_height
         self.page = page
@@ -45,8 +59,27 @@ class Figure:
 
     def make(self):
         rig = self.build(self.sw)
-        self.anims(rig)
+        self.anims(rig, self.roles)
         return rig
+
+
+def _entry(f, scale, anchor, offset):
+    return {"skeleton": f.file, "images": f.folder, "scale": scale, "anchor": list(anchor), "offset": list(offset),
+            "animations": f.roles}
+
+
+def figure_data(figures, also):
+    """The figure data the app reads (assets/data/figures.json): every figure it
+    builds, by key, with its files, scale, anchor and offset and the animations
+    it plays by role. Made from the table alone, so the same table gives the
+    same bytes."""
+    out = {}
+    for f in figures:
+        out[f.file.removesuffix(".json")] = _entry(f, f.scale, f.anchor, f.offset_from_anchor)
+        for a in also.get(f.file, []):
+            if a.key:
+                out[a.key] = _entry(f, a.scale, a.anchor, a.offset)
+    return json.dumps(out, indent=1, ensure_ascii=False) + "\n"
 
 
 def export_all(figures, assets, svg_dir):

@@ -69,9 +69,9 @@ def report(written, notes, also):
             f"{x1 - x0:.0f} × {y1 - y0:.0f} | {', '.join(data['animations'])} |")
     lines.append("\nShown elsewhere too:\n")
     for f, rig, data in written:
-        for label, scale, origin in also.get(f.file, []):
-            x0, y0, x1, y1 = _box_at(data, scale, origin)
-            lines.append(f"- {f.file}, {label}: scale {scale}, origin ({origin[0]:g}, {origin[1]:g}), "
+        for a in also.get(f.file, []):
+            x0, y0, x1, y1 = _box_at(data, a.scale, a.origin)
+            lines.append(f"- {f.file}, {a.label}: scale {a.scale}, origin ({a.origin[0]:g}, {a.origin[1]:g}), "
                          f"box {x0:.0f}–{x1:.0f}, {y0:.0f}–{y1:.0f}")
     lines.append("\n## Why each stands where it does\n")
     for f, rig, data in written:

@@ -40,10 +40,26 @@ P1_BLOCKERS = [(-90, 15, 90, 100), (-140, -115, 60, 40), (-135, -83, 30, 30), (-
 P1_BLOCKERS = P1_BLOCKERS + [(-x, y, w, h) for x, y, w, h in P1_BLOCKERS]
 
 TABLE_X, TABLE_Y = CX + 80, H - 50            # pages 4 and 6 (tableX, tableY)
+FOOD_TABLE_Y = CY + 100                       # the food game's table (tableX as the pages')
 P4_TABLE_X = CX + 60                          # page 4 after Dumpo is placed
 P3_X, P3_Y = RIGHT - 180, BOTTOM - 62         # page 3 (p3RefX, p3RefY)
 COUNTER_X, COUNTER_Y = CX + 150, H - 100      # page 5
 P6_REF_X, P6_REF_Y = CX + 70, H - 70          # page 6 dinner spots
+GUIDE_X, GUIDE_Y = 195, 190                   # the instruction guide: the info panel's point 10 right
+                                              # of the last English paragraph and 100 below it
+
+# The points the app places figures from, by name, on this screen; a figure's
+# `refs` names the ones that differ where it stands (page four's table moves
+# once Dumpo is placed, the food game's table is lower, the Bengali guide's
+# paragraph ends lower).
+REFS = {"zero": 0, "centreX": CX, "centreY": CY, "screenLeft": LEFT, "screenRight": RIGHT, "screenBottom": BOTTOM,
+        "p3RefX": P3_X, "p3RefY": P3_Y, "tableX": TABLE_X, "tableY": TABLE_Y, "guideX": GUIDE_X, "guideY": GUIDE_Y}
+
+
+def anchored(anchor, offset, refs=None):
+    """The content point `offset` away from the point `anchor` names on this screen."""
+    at = {**REFS, **(refs or {})}
+    return (at[anchor[0]] + offset[0], at[anchor[1]] + offset[1])
 P5_SPOTS = [(-80, -40, 48, 20), (-3, -30, 65, 30), (80, -20, 65, 25), (-80, -8, 40, 20), (-5, 5, 80, 20),
             (80, 20, 75, 20), (-40, -80, 80, 27), (-185, -190, 120, 25), (-70, -190, 100, 25),
             (-54, -155, 75, 25), (-110, -123, 56, 25), (-58, -123, 35, 25)]
