@@ -12,6 +12,8 @@ namespace tarimbo {
 
 namespace {
 
+constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
+
 // The three invisible tap areas over the games' pictures.
 struct GameArea {
   const char* id;
@@ -31,14 +33,13 @@ class GameMenu : public eng::Scene {
     auto& d = app().myData;
     auto& rt = eng::runtime();
     const auto& scr = eng::screen();
-    const float cx = 240, cy = 160;
     d.currentPlayPage = "gameMenu";
     rt.audio->stop(0);
     uninstallKeyHandler();
     rt.background = {0, 0, 0, 1};
 
     // (its wings are drawn already at this opacity over black)
-    auto bg = newBackdrop("img/games/bg-game-menu.png", 570, 380, cx, cy, view());
+    auto bg = newBackdrop("img/games/bg-game-menu.png", 570, 380, kCx, kCy, view());
     bg->alpha = 0.8f;
 
     home_ = eng::newImageRect("img/home-icon.png", 50, 50, &view());
@@ -59,7 +60,7 @@ class GameMenu : public eng::Scene {
     figure_->fadeIn(800, owner());
 
     for (auto& a : kAreas) {
-      auto r = eng::newRect(cx + a.dx, cy + a.dy, 120, 88, &view());
+      auto r = eng::newRect(kCx + a.dx, kCy + a.dy, 120, 88, &view());
       r->name = a.id;
       r->id = a.id;
       r->fill = {0.2f, 0.2f, 0.2f, 1};

@@ -16,6 +16,8 @@ namespace tarimbo {
 
 namespace {
 
+constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
+
 constexpr double kThemeRestartMs = 48000;
 constexpr double kThemeFadeMs = 6000;
 constexpr float kThemeVolume = 0.2f;
@@ -49,7 +51,6 @@ class MainMenu : public eng::Scene, public InstructionHost {
     auto& d = app().myData;
     auto& rt = eng::runtime();
     const auto& scr = eng::screen();
-    const float cx = 240, cy = 160;
     d.pageTracker = 1;
     d.currentPlayPage = "mainMenu";
     gates::sceneEntered();
@@ -60,16 +61,16 @@ class MainMenu : public eng::Scene, public InstructionHost {
     theme_ = rt.audio->loadStream(soundPath("media/themeSong"));
     startTheme();
 
-    newBackdrop("img/bg.png", 570, 380, cx, cy, view());
+    newBackdrop("img/bg.png", 570, 380, kCx, kCy, view());
     auto logo = eng::newImage("img/title/tarimbo-logo.png", &view());
     logo->width /= 4;
     logo->height /= 4;
-    logo->x = cx + 120;
+    logo->x = kCx + 120;
     logo->y = scr.top() + 35;
     auto title = eng::newImage("img/title/title.png", &view());
     title->width /= 3.5f;
     title->height /= 3.5f;
-    title->x = cx + 140;
+    title->x = kCx + 140;
     title->y = scr.top() + 105;
     buildTitleHitArea(*title);
 
@@ -80,7 +81,7 @@ class MainMenu : public eng::Scene, public InstructionHost {
       placeStill(view(), p.name, p.file, p.pixelWidth, p.pixelHeight, scr.left() + p.dx, scr.bottom() + p.dy, 1);
 
     // The play button hangs off the title's anchor point (`xofTitle`, `yofTitle`).
-    const float xofTitle = cx + 130, yofTitle = 320 - 250;
+    const float xofTitle = kCx + 130, yofTitle = 320 - 250;
     const float playX = xofTitle, playY = yofTitle + 120;
     const struct {
       MenuButton b;

@@ -85,6 +85,9 @@ bool isHttpUrl(const std::string& url) {
   return ok;
 }
 
+// libcurl's global setup must come before any thread uses it and its cleanup after
+// the last handle of any user has gone: the process's lifetime, not an engine's
+// (a test run brings many engines up and down).
 void initCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
