@@ -77,8 +77,7 @@ def tour(shape):
     do("wait 14000", *[f"tap {x} {y}\nwait 100" for x, y in ((185.1, 214.4), (299.9, 214.4), (242.5, 112.7))])
     do("wait 8600")  # the circle game's fade in is over
     shot("circle")
-    # Every game's home button, and the game menu's, lie within 5 points of (left + 35, top + 30);
-    # a game not built yet leaves the game menu up, whose home button that tap takes too.
+    # Every game's home button, and the game menu's, lie within 5 points of (left + 35, top + 30).
     home = f"tap {left + 35:.1f} {top + 30:.1f}"
     do("wait 1000", home, "wait 2500")
     # The painting game lights its home button only once its introduction (and, on a
