@@ -35,7 +35,6 @@ constexpr const char* kBrushFiles[] = {"", "red-brush.png", "green-brush.png", "
 constexpr const char* kBrushNames[] = {"", "redBrush", "greenBrush", "blueBrush"};
 constexpr const char* kZoneNames[] = {"", "redPaint", "greenPaint", "bluePaint"};
 constexpr float kZoneDy[] = {0, -10, 50, 120};  // from the pots' centre
-constexpr const char* kArms[] = {"", "arm-red-brush", "arm-green-brush", "arm-blue-brush"};
 // By shape 1 square, 2 triangle, 3 circle.
 constexpr const char* kSensorNames[] = {"", "squareTouchRectangle", "triangleTouchRectangle", "circleTouchRectangle"};
 
@@ -388,8 +387,7 @@ class PaintGame : public eng::Scene {
     if (colour == round.brushColour()) return;  // already that colour: the arm keeps its animation
     round.dip(colour);
     showBrush(colour);
-    app().myData.attachment = kArms[colour];
-    dumpoPaintGameArm->changeDumpoArm();
+    dumpoPaintGameArm->holdBrush(colour);
   }
 
   // A reply still playing is not started again; another reply takes its place.
@@ -497,8 +495,7 @@ class PaintGame : public eng::Scene {
   void tutorialDipped() {
     if (stopped()) return;
     showBrush(round.colour1);
-    app().myData.attachment = kArms[round.colour1];
-    dumpoPaintGameArm->changeDumpoArm();
+    dumpoPaintGameArm->holdBrush(round.colour1);
     movetoBoardTimer = delay(1000, [this] { tutorialToBoard(); });
   }
 

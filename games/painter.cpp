@@ -86,6 +86,11 @@ void PainterArm::changeDumpoArm() {
   if (figure_ && name) figure_->play(*name, true);
 }
 
+void PainterArm::holdBrush(int colour) {
+  app().myData.attachment = colour >= 1 && colour <= 3 ? anim(kArms[colour - 1]) : std::string();
+  changeDumpoArm();
+}
+
 void PainterArm::stopFrameUpdate() {
   if (figure_) figure_->stopUpdates();
 }

@@ -34,6 +34,9 @@ class PainterArm : public FigureActor {
   explicit PainterArm(const ActorHome& home);
   // Plays the brush animation named by `attachment`, cross-fading from the one before.
   void changeDumpoArm();
+  // Takes the brush of `colour` (1 red, 2 green, 3 blue): names its animation in
+  // `attachment` and plays it.
+  void holdBrush(int colour);
   void backToIdleCorrect() { changeDumpoArm(); }
   void removeAnim() override;
   void stopFrameUpdate();
