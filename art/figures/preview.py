@@ -27,6 +27,8 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 from figlib import posing  # noqa: E402
+from figlib.export import by_key  # noqa: E402
+from figlib.figures import ALSO, FIGURES  # noqa: E402
 from figlib.scenes import PAGES  # noqa: E402
 
 ROOT = HERE.parents[1]
@@ -35,6 +37,14 @@ W, H = 480, 320
 BG_W, BG_H = 570, 380
 
 _png_cache = {}
+FIGS = by_key(FIGURES, ALSO)
+
+
+def placed(item):
+    """A page's figure item as (key, file, folder, scale, origin)."""
+    _, key, at = item
+    f, scale, origin, _, _ = FIGS[key]
+    return key, f.file, f.folder, scale, at or origin
 
 
 def data_uri(path):
@@ -111,10 +121,11 @@ def page_svg(page, choose, time, overlays=True):
     body = []
     for item in page["items"]:
         if item[0] == "figure":
-            _, file, folder, scale, origin = item[:5]
+            key, file, folder, scale, origin = placed(item)
             if not (ASSETS / file).exists():
                 continue
-            anim = choose.get(file)
+            role = choose.get(key)
+            anim = FIGS[key][0].roles[role] if role else None
             body.append(figure_svg(file, folder, scale, origin, anim, time))
         elif item[0] in ("box", "poly"):
             if overlays:
@@ -179,7 +190,7 @@ def main():
             render(page_svg(page, choose, args.time, not args.clean), args.out / f"{key}-{variant}.png")
         if args.sheets:
             for it in figs:
-                _, file, folder, scale, origin = it[:5]
+                _, file, folder, scale, _ = placed(it)
                 if (ASSETS / file).exists():
                     figure_sheet(file, folder, scale, args.out / f"figure-{Path(file).stem}.png")
     print(args.out)

@@ -68,17 +68,24 @@ def _entry(f, scale, anchor, offset):
             "animations": f.roles}
 
 
+def by_key(figures, also):
+    """Every figure the app builds, by its key in the figure data: (the table's
+    figure, scale, origin, anchor, offset)."""
+    out = {}
+    for f in figures:
+        out[f.file.removesuffix(".json")] = (f, f.scale, f.origin, f.anchor, f.offset_from_anchor)
+        for a in also.get(f.file, []):
+            if a.key:
+                out[a.key] = (f, a.scale, a.origin, a.anchor, a.offset)
+    return out
+
+
 def figure_data(figures, also):
     """The figure data the app reads (assets/data/figures.json): every figure it
     builds, by key, with its files, scale, anchor and offset and the animations
     it plays by role. Made from the table alone, so the same table gives the
     same bytes."""
-    out = {}
-    for f in figures:
-        out[f.file.removesuffix(".json")] = _entry(f, f.scale, f.anchor, f.offset_from_anchor)
-        for a in also.get(f.file, []):
-            if a.key:
-                out[a.key] = _entry(f, a.scale, a.anchor, a.offset)
+    out = {key: _entry(f, scale, anchor, offset) for key, (f, scale, _, anchor, offset) in by_key(figures, also).items()}
     return json.dumps(out, indent=1, ensure_ascii=False) + "\n"
 
 
