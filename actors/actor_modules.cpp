@@ -41,6 +41,13 @@ void FigureActor::startIdling(std::initializer_list<const char*> roles) {
   fadeIn(800);
 }
 
+bool FigureActor::loopFromSetup(const std::string& role) {
+  if (!figure_) return false;
+  figure_->setBonesToSetupPose();
+  figure_->play(anim(role), true);
+  return true;
+}
+
 void FigureActor::fadeIn(double ms) {
   if (figure_ && scene_) figure_->fadeIn(ms, scene_->owner());
 }

@@ -35,6 +35,8 @@ class FigureActor : public virtual Actor {
   // Sets the setup pose, cross-fades the idle animation with each of `roles` both
   // ways over 0.6 s, loops the idle and fades the figure in over 800 ms.
   void startIdling(std::initializer_list<const char*> roles);
+  // From the setup pose, loops the animation of `role`; false when the figure has gone.
+  bool loopFromSetup(const std::string& role);
   void fadeIn(double ms);
   // Stops the update and timers, fades the figure out over `ms`, then removes it.
   void removeFigure(double ms);

@@ -53,17 +53,11 @@ class Body : public DinerBody, public FigureActor {
 
   void talkAnim() override {
     gates::holdInput();
-    after(10, [this] {
-      if (!figure_) return;
-      figure_->setBonesToSetupPose();
-      figure_->play(anim("speaking"), true);
-    });
+    after(10, [this] { loopFromSetup("speaking"); });
   }
 
   void stopTalkAnim() override {
-    if (!figure_) return;
-    figure_->setBonesToSetupPose();
-    figure_->play(anim("idle"), true);
+    if (!loopFromSetup("idle")) return;
     gates::releaseInput();
     arm();
   }
@@ -71,9 +65,7 @@ class Body : public DinerBody, public FigureActor {
   void eatingAnimation() override { disarmAndPlaySoon(anim("eating")); }
 
   void stopEatingAnimation() override {
-    if (!figure_) return;
-    figure_->setBonesToSetupPose();
-    figure_->play(anim("idle"), true);
+    if (!loopFromSetup("idle")) return;
     arm();
     gates::releaseInput();
   }
@@ -103,10 +95,7 @@ class Arm : public DinerArm, public FigureActor {
   void eatingAnimation() override { disarmAndPlaySoon(anim("eating")); }
 
   void stopEatingAnimation() override {
-    if (!figure_) return;
-    figure_->setBonesToSetupPose();
-    figure_->play(anim("empty"), true);
-    arm();
+    if (loopFromSetup("empty")) arm();
   }
 
  private:

@@ -166,10 +166,7 @@ class Shopkeeper : public ShopKeeper, public FigureActor {
   void foodAnim() override { disarmAndPlaySoon(anim("speaking")); }
 
   void stopFoodAnim() override {
-    if (!figure_) return;  // removed: a late call does nothing
-    figure_->setBonesToSetupPose();
-    figure_->play(anim("idle"), true);
-    arm();
+    if (loopFromSetup("idle")) arm();  // once the figure has gone, a late call does nothing
   }
 
  private:

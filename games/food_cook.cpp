@@ -17,11 +17,7 @@ void DumpoFood::talkingAnimation(double ms) {
   stopDumpoTimer_ = after(ms + 100, [this] { stopTalkingAnimation(); });
 }
 
-void DumpoFood::stopTalkingAnimation() {
-  if (!figure_) return;
-  figure_->setBonesToSetupPose();
-  figure_->play(anim("idle"), true);
-}
+void DumpoFood::stopTalkingAnimation() { loopFromSetup("idle"); }
 
 void DumpoFood::insertToScene() {
   if (figure_ && scene_) scene_->view().insert(figure_->groupPtr());

@@ -58,11 +58,7 @@ void PainterBody::sayQuestionAgain() {
     gates::endVoiceTurn();
     auto a = alive.lock();
     if (!a || !*a || !figure_) return;
-    if (e.completed && !audio.isChannelActive(2)) {
-      figure_->setBonesToSetupPose();
-      figure_->play(anim("idle"), true);
-      enableTouches();
-    }
+    if (e.completed && !audio.isChannelActive(2) && loopFromSetup("idle")) enableTouches();
   });
 }
 
