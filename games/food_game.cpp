@@ -23,7 +23,7 @@ namespace tarimbo {
 namespace {
 
 constexpr int kLineChannel = 11;
-constexpr float kCx = 240, kCy = 160;
+constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
 // The game's picture and sound folders.
 constexpr const char* kPath = "img/games/foodgame/";
 constexpr const char* kAudPath = "media/games/foodgame/";

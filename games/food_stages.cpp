@@ -4,6 +4,7 @@
 #include "app/backdrop.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
+#include "engine/graphics/letterbox.h"
 
 namespace tarimbo {
 
@@ -41,7 +42,7 @@ const FoodRow kFoodRows[FoodGameSettings::kFoods] = {
 // The replies to a wrong food, the same in every stage.
 const char* const kWrongFoodReplies[] = {"DUMPO 15", "DUMPO 16", "DUMPO 17", "DUMPO 18", "DUMPO 19", "DUMPO 20"};
 
-constexpr float kCx = 240, kCy = 160;
+constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
 
 // Passed through between two stages: it looks like the food game, counts the
 // stage just won and goes on at once.

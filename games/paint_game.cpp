@@ -27,7 +27,7 @@ using namespace paint;
 // The game's picture and sound folders.
 constexpr const char* kPath = "img/games/painting/";
 constexpr const char* kAudPath = "media/games/painting/";
-constexpr float kCx = 240, kCy = 160;
+constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
 constexpr int kVoiceChannel = 2;
 
 // By colour 1 red, 2 green, 3 blue (index 0 unused).

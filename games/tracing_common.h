@@ -13,12 +13,13 @@
 #include "engine/display/display.h"
 #include "engine/frame/scenes.h"
 #include "engine/frame/tweens.h"
+#include "engine/graphics/letterbox.h"
 
 namespace tarimbo::tracing {
 
 inline constexpr int kPromptChannel = 11;
 // The centre of the content area.
-inline constexpr float kCx = 240, kCy = 160;
+inline constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
 // The games' pictures.
 inline constexpr const char* kImagePath = "img/games/shapes/";
 
