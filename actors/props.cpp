@@ -27,6 +27,8 @@ const ClockPart kClockParts[] = {
     {"clock/center.png", 0.5f, 0},     {"clock/second-hand.png", 0.75f, 3},
 };
 
+constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
+
 class Clock : public FigureActor {
  public:
   explicit Clock(const ActorHome& home) : FigureActor(home) {
@@ -35,14 +37,14 @@ class Clock : public FigureActor {
     group_->name = "clock";
     for (auto& p : kClockParts) {
       auto img = eng::newImage(p.file, group_.get());
-      img->x = 240;
-      img->y = 160;
+      img->x = kCx;
+      img->y = kCy;
       img->anchorY = p.anchorY;
       if (p.hand) hands_[p.hand - 1] = img;
       if (!p.hand && !face_) {
         face_ = img;
         // As soon as the face is in: the group's origin right of centre at the top of the screen.
-        group_->x = 240 + img->width / 2;
+        group_->x = kCx + img->width / 2;
         group_->y = eng::screen().top();
       }
     }
