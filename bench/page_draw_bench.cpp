@@ -49,8 +49,9 @@ constexpr int kScreenW = 1136, kScreenH = 640;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Runs the app headless through `script`; once `scene` has been shown for a while,
-// `measure` gets the stage (inside a frame, so everything is alive).
-void onScene(const std::string& script, const std::string& scene, const std::function<void(eng::Group&)>& measure) {
+// `measure` gets the stage (inside a frame, so everything is alive). Once a process:
+// the app keeps some of its state from one run to the next.
+bool onScene(const std::string& script, const std::string& scene, const std::function<void(eng::Group&)>& measure) {
   const fs::path dir = fs::temp_directory_path() / "tarimbo-page-draw-bench";
   fs::create_directories(dir / "data");
   std::ofstream(dir / "script.txt") << script;
@@ -79,6 +80,7 @@ void onScene(const std::string& script, const std::string& scene, const std::fun
   hooks.stop = [] { tarimbo::stopApp(); };
   hooks.state = [] { return tarimbo::dumpState(); };
   eng::runHost(static_cast<int>(argv.size()), argv.data(), hooks);
+  return done;
 }
 
 double median(std::vector<double> v) {
@@ -121,15 +123,14 @@ void compare(benchmark::State& state, eng::Group& stage, eng::Renderer& page, en
   state.counters["x_calib"] = c > 0 ? p / c : 0;
 }
 
+// Page 6, alive inside one frame of the run while the benchmarks run.
+eng::Group* page6 = nullptr;
+
 // The software renderer, as headless shots draw.
 void BM_Page6Software(benchmark::State& state) {
-  bool measured = false;
-  onScene(toPage6(), "sixthPage1", [&](eng::Group& stage) {
-    measured = true;
-    eng::OffscreenRenderer page(kScreenW, kScreenH), calib(kScreenW, kScreenH);
-    compare(state, stage, page.renderer(), calib.renderer(), [] {});
-  });
-  if (!measured) state.SkipWithError("page 6 was not reached");
+  if (!page6) return state.SkipWithError("page 6 was not reached");
+  eng::OffscreenRenderer page(kScreenW, kScreenH), calib(kScreenW, kScreenH);
+  compare(state, *page6, page.renderer(), calib.renderer(), [] {});
 }
 BENCHMARK(BM_Page6Software)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -137,8 +138,9 @@ BENCHMARK(BM_Page6Software)->Unit(benchmark::kMillisecond)->Iterations(200);
 // display (DISPLAY=:99 after `Xvfb :99 &`).
 void BM_Page6Window(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) return state.SkipWithError("no display");
+  if (!page6) return state.SkipWithError("page 6 was not reached");
   std::string error;
-  onScene(toPage6(), "sixthPage1", [&](eng::Group& stage) {
+  [&] {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // the headless run asked for none
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
@@ -151,16 +153,30 @@ void BM_Page6Window(benchmark::State& state) {
       SDL_GetRendererInfo(sdl, &info);
       state.SetLabel(info.name);
       eng::Renderer page(sdl), calib(sdl);
-      compare(state, stage, page, calib, [sdl] { SDL_RenderPresent(sdl); });
+      compare(state, *page6, page, calib, [sdl] { SDL_RenderPresent(sdl); });
     } else {
       error = SDL_GetError();
     }
     if (sdl) SDL_DestroyRenderer(sdl);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  });
+  }();
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_Page6Window)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
+
+// The app is run once, up to page 6, and every benchmark runs inside that frame.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const bool reached = onScene(toPage6(), "sixthPage1", [](eng::Group& stage) {
+    page6 = &stage;
+    benchmark::RunSpecifiedBenchmarks();
+    page6 = nullptr;
+  });
+  if (!reached) benchmark::RunSpecifiedBenchmarks();  // each reports that page 6 was not reached
+  benchmark::Shutdown();
+  return 0;
+}
