@@ -121,6 +121,7 @@ void compare(benchmark::State& state, eng::Group& stage, eng::Renderer& page, en
   state.counters["page_ms"] = p;
   state.counters["calib_ms"] = c;
   state.counters["x_calib"] = c > 0 ? p / c : 0;
+  state.counters["calls"] = page.lastFrame().calls - page.lastFrame().fromLayer;
 }
 
 // Page 6, alive inside one frame of the run while the benchmarks run.

@@ -36,6 +36,15 @@ constexpr float kInvisibleAlpha = 0.01f;
 // scene, unless the next one shows them too.
 constexpr uint64_t kKeepFrames = 120;
 constexpr uint64_t kSweepEvery = 60;
+// With compact textures, a picture drawn at half its pixels or less (or at most this
+// much more) gets a texture of half the size, a quarter at most...
+constexpr float kShrinkSlack = 1.1f;
+constexpr int kMaxShrink = 2;
+// ... and a picture (so shrunk) of at most this many pixels a side shares its folder's
+// atlas: a texture this wide, as high as its pictures need up to the width.
+constexpr int kAtlasPicture = 512;
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasFirstHeight = 128;
 // The backdrop layer takes in more of the backdrop once it has stood still this
 // many frames (a clock hand that ticks each second does not rebuild it each tick).
 constexpr int kGrowAfter = 30;
@@ -354,13 +363,84 @@ void strokeLine(Batch& batch, const std::vector<Point>& pts, StrokeStyle st, std
   strokeRibbon(batch, run, false, st);
 }
 
+// Half the size: each pixel the mean of the 2 × 2 it stands for (an odd last row or
+// column pairs with itself). The mean of straight colours is what linear filtering
+// reads from the full picture too; the art's bled edges keep it free of dark fringes.
+SDL_Surface* halved(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4) return nullptr;
+  const int w = (s->w + 1) / 2, h = (s->h + 1) / 2;
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
+  if (!d) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    const auto* r0 = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(2 * y) * s->pitch;
+    const auto* r1 = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(std::min(2 * y + 1, s->h - 1)) * s->pitch;
+    auto* out = static_cast<Uint8*>(d->pixels) + static_cast<size_t>(y) * d->pitch;
+    for (int x = 0; x < w; ++x) {
+      const int a = 8 * x, b = 4 * std::min(2 * x + 1, s->w - 1);
+      for (int c = 0; c < 4; ++c)
+        out[4 * x + c] = static_cast<Uint8>((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
+    }
+  }
+  return d;
+}
+
+// `s` with its edge pixels repeated round it: in an atlas, linear filtering at the
+// picture's border then reads what it would from a texture of its own.
+SDL_Surface* framed(SDL_Surface* s) {
+  if (s->format->BytesPerPixel != 4) return nullptr;
+  SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, s->w + 2, s->h + 2, 32, s->format->format);
+  if (!d) return nullptr;
+  for (int y = 0; y < d->h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                     static_cast<size_t>(std::clamp(y - 1, 0, s->h - 1)) * s->pitch);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + static_cast<size_t>(y) * d->pitch);
+    out[0] = in[0];
+    std::memcpy(out + 1, in, sizeof(Uint32) * s->w);
+    out[s->w + 1] = in[s->w - 1];
+  }
+  return d;
+}
+
+// The folder of a resource path, with its slash ("king-images/"; "" at the top).
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// How many times a picture of w × h pixels drawn with `m` over `box` may be halved.
+int shrinkLevel(int w, int h, const Affine& m, const Bounds& box) {
+  const Point o = m.apply({box.xMin, box.yMin});
+  const float across = length(m.apply({box.xMax, box.yMin}) - o), down = length(m.apply({box.xMin, box.yMax}) - o);
+  if (across < 1 || down < 1) return 0;  // next to nothing on the screen: no size to go by
+  float texels = std::min(static_cast<float>(w) / across, static_cast<float>(h) / down) * kShrinkSlack;
+  int level = 0;
+  for (; level < kMaxShrink && texels >= 2; ++level) texels /= 2;
+  return level;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
+  // Small pictures of one folder (a figure's parts, a clock's hands) share a texture, so
+  // those drawn one after another go out as one call. Slots are filled shelf by shelf;
+  // a full atlas doubles its height, its pixels copied over. A slot is not reused: the
+  // atlas goes when the last of its pictures does.
+  struct Atlas {
+    std::string folder;
+    SDL_Texture* texture = nullptr;
+    int h = 0;
+    int x = 0, y = 0, shelf = 0;  // where the next slot goes; the height of the shelf it is on
+    int pictures = 0;
+  };
   struct PictureTexture {
     int factor = 0;  // the content-scale factor its picture was chosen for
-    SDL_Texture* texture = nullptr;  // null: the picture is missing
+    SDL_Texture* texture = nullptr;  // its own; null: in an atlas, or the picture is missing
+    Atlas* atlas = nullptr;
+    SDL_Rect slot{};                 // its pixels in the atlas
+    int w = 0, h = 0;                // the picture's pixels
+    int level = 0;                   // times halved for the texture
     uint64_t used = 0;
+    bool drawable() const { return texture || atlas; }
   };
   struct TextTexture {
     std::string text, font;
@@ -380,6 +460,7 @@ struct Renderer::Impl {
   std::optional<SDL_Rect> clip;
   uint64_t frame = 0;
   std::unordered_map<std::string, PictureTexture> pictures;  // by resource path
+  std::unordered_map<std::string, Atlas> atlases;            // by folder
   std::unordered_map<const Text*, TextTexture> texts;
   std::unordered_set<std::string> failed;
   // Scratch space reused by every shape, so drawing does not allocate once warm.
@@ -408,6 +489,8 @@ struct Renderer::Impl {
   std::vector<char> fromLayer, wanted;
   FrameStats stats;
   SDL_Rect screenRect{};
+  bool compact = true;
+  std::vector<SDL_Texture*> retired;
 
   Impl(SDL_Renderer* r, Images& i, TextEngine& t) : sdl(r), images(i), text(t) {}
 
@@ -416,12 +499,21 @@ struct Renderer::Impl {
       if (p.texture) SDL_DestroyTexture(p.texture);
     for (auto& [k, t] : texts)
       if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [k, a] : atlases)
+      if (a.texture) SDL_DestroyTexture(a.texture);
     if (layer.texture) SDL_DestroyTexture(layer.texture);
+    destroyRetired();
   }
 
+  // Textures go at the end of the frame: what was drawn of them earlier in it (a
+  // picture of an atlas that grew since) still refers to them.
   void destroy(SDL_Texture* t) {
-    SDL_DestroyTexture(t);
+    retired.push_back(t);
     texturesChanged = true;
+  }
+  void destroyRetired() {
+    for (SDL_Texture* t : retired) SDL_DestroyTexture(t);
+    retired.clear();
   }
 
   void use(SDL_Texture* t) { batch.use(t, backdrop); }
@@ -522,18 +614,121 @@ struct Renderer::Impl {
   void image(const Image& img, const Affine& m, float alpha) {
     const int factor = screen().imageFactor();
     auto& entry = pictures[img.file];
-    if (entry.factor != factor) {
-      // Still being decoded, or this frame has had its share of new textures: a later frame draws it.
-      if (!images.ready(img.file, frame)) return;
-      if (entry.texture) destroy(entry.texture);
+    const Bounds box = img.localBox();
+    const bool stale = entry.factor != factor;
+    // Drawn larger than its shrunk texture shows well: made again from the file, finer.
+    const bool finer = !stale && entry.level > 0 && shrinkLevel(entry.w, entry.h, m, box) < entry.level;
+    // Still being decoded, or this frame has had its share of new textures: a later frame draws it.
+    if ((stale || finer) && images.ready(img.file, frame)) {
+      release(entry);
       entry.factor = factor;
       PictureRef pic = images.get(img.file);
       // The empty stand-in of a missing picture has no pixels, and gets no texture.
-      entry.texture = pic->surface ? makeTexture(pic->surface, "image " + pic->file) : nullptr;
-      if (entry.texture) images.dropPixels(img.file);
+      if (pic->surface) makePicture(*pic, m, box, entry);
+      if (entry.drawable()) images.dropPixels(img.file);
+    } else if (stale) {
+      return;
     }
     entry.used = frame;
-    if (entry.texture) quad(entry.texture, m, img.localBox(), toColor(img.tint, alpha));
+    if (entry.atlas) {
+      const float aw = kAtlasWidth, ah = static_cast<float>(entry.atlas->h);
+      const SDL_Rect& r = entry.slot;
+      quad(entry.atlas->texture, m, box, toColor(img.tint, alpha),
+           {r.x / aw, r.y / ah, (r.x + r.w) / aw, (r.y + r.h) / ah});
+    } else if (entry.texture) {
+      quad(entry.texture, m, box, toColor(img.tint, alpha));
+    }
+  }
+
+  // The texture of a picture about to be drawn with `m`: halved as far as it may be,
+  // in its folder's atlas when small enough.
+  void makePicture(const Picture& pic, const Affine& m, const Bounds& box, PictureTexture& entry) {
+    entry.w = pic.surface->w, entry.h = pic.surface->h;
+    entry.level = compact ? shrinkLevel(entry.w, entry.h, m, box) : 0;
+    SDL_Surface* s = pic.surface;
+    for (int i = 0; i < entry.level && s; ++i) {
+      SDL_Surface* half = halved(s);
+      if (s != pic.surface) SDL_FreeSurface(s);
+      s = half;
+    }
+    if (!s) {  // no memory for the smaller copy: the full one does
+      entry.level = 0;
+      s = pic.surface;
+    }
+    if (!(compact && s->w <= kAtlasPicture && s->h <= kAtlasPicture && toAtlas(folderOf(pic.file), s, entry)))
+      entry.texture = makeTexture(s, "image " + pic.file);
+    if (s != pic.surface) SDL_FreeSurface(s);
+  }
+
+  bool toAtlas(const std::string& folder, SDL_Surface* s, PictureTexture& entry) {
+    if (!SDL_RenderTargetSupported(sdl)) return false;  // growing copies on the device
+    Atlas& a = atlases[folder];
+    a.folder = folder;
+    const int w = s->w + 2, h = s->h + 2;  // with the frame of repeated edge pixels
+    if (a.x + w > kAtlasWidth) a.x = 0, a.y += a.shelf, a.shelf = 0;
+    while (a.y + h > a.h)
+      if (!growAtlas(a)) {
+        if (!a.texture) atlases.erase(folder);
+        return false;
+      }
+    SDL_Surface* f = framed(s);
+    const SDL_Rect place{a.x, a.y, w, h};
+    const bool ok = f && SDL_UpdateTexture(a.texture, &place, f->pixels, f->pitch) == 0;
+    if (f) SDL_FreeSurface(f);
+    if (!ok) return false;
+    entry.atlas = &a;
+    entry.slot = {a.x + 1, a.y + 1, s->w, s->h};
+    a.x += w;
+    a.shelf = std::max(a.shelf, h);
+    ++a.pictures;
+    return true;
+  }
+
+  // Twice the height (the first: kAtlasFirstHeight), the pixels so far copied over.
+  bool growAtlas(Atlas& a) {
+    int maxW = kAtlasWidth, maxH = kAtlasWidth;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl, &info) == 0 && info.max_texture_width > 0)
+      maxW = info.max_texture_width, maxH = info.max_texture_height;
+    const int h = a.h ? a.h * 2 : kAtlasFirstHeight;
+    if (kAtlasWidth > maxW || h > std::min(maxH, kAtlasWidth)) return false;
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kAtlasWidth, h);
+    if (!t) return false;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (SDL_SetRenderTarget(sdl, t) != 0) {
+      SDL_DestroyTexture(t);
+      return false;
+    }
+    // A new texture holds anything: clear, then the old pixels exactly as they were.
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    if (a.texture) {
+      SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(a.texture, SDL_ScaleModeNearest);
+      const SDL_Rect old{0, 0, kAtlasWidth, a.h};
+      SDL_RenderCopy(sdl, a.texture, &old, &old);
+      SDL_RenderFlush(sdl);  // the old one still draws what this frame took from it
+      SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(a.texture, SDL_ScaleModeLinear);
+      destroy(a.texture);
+    }
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    a.texture = t;
+    a.h = h;
+    return true;
+  }
+
+  // Lets go of a picture's texture, or of its place in an atlas.
+  void release(PictureTexture& entry) {
+    if (entry.texture) destroy(entry.texture);
+    entry.texture = nullptr;
+    if (Atlas* a = entry.atlas; a && --a->pictures == 0) {
+      destroy(a->texture);
+      atlases.erase(a->folder);
+    }
+    entry.atlas = nullptr;
   }
 
   void textObject(const Text& t, const Affine& m, float alpha) {
@@ -660,13 +855,14 @@ struct Renderer::Impl {
     return true;
   }
 
-  void quad(SDL_Texture* texture, const Affine& m, const Bounds& b, SDL_Color c) {
+  // `uv`: the part of the texture drawn.
+  void quad(SDL_Texture* texture, const Affine& m, const Bounds& b, SDL_Color c, const Bounds& uv = {0, 0, 1, 1}) {
     if (b.empty() || c.a == 0) return;
     use(texture);
-    int i = batch.vertex(m.apply({b.xMin, b.yMin}), c, 0, 0);
-    batch.vertex(m.apply({b.xMax, b.yMin}), c, 1, 0);
-    batch.vertex(m.apply({b.xMax, b.yMax}), c, 1, 1);
-    batch.vertex(m.apply({b.xMin, b.yMax}), c, 0, 1);
+    int i = batch.vertex(m.apply({b.xMin, b.yMin}), c, uv.xMin, uv.yMin);
+    batch.vertex(m.apply({b.xMax, b.yMin}), c, uv.xMax, uv.yMin);
+    batch.vertex(m.apply({b.xMax, b.yMax}), c, uv.xMax, uv.yMax);
+    batch.vertex(m.apply({b.xMin, b.yMax}), c, uv.xMin, uv.yMax);
     batch.triangle(i, i + 1, i + 2);
     batch.triangle(i, i + 2, i + 3);
   }
@@ -815,17 +1011,19 @@ struct Renderer::Impl {
   // Releases the textures of what has not been drawn for a while.
   void sweep() {
     if (frame % kSweepEvery) return;
-    dropUnused(pictures);
-    dropUnused(texts);
+    dropUnused(pictures, [this](PictureTexture& e) { release(e); });
+    dropUnused(texts, [this](TextTexture& e) {
+      if (e.texture) destroy(e.texture);
+    });
   }
-  template <class Map>
-  void dropUnused(Map& entries) {
+  template <class Map, class Release>
+  void dropUnused(Map& entries, Release release) {
     for (auto it = entries.begin(); it != entries.end();) {
       if (it->second.used + kKeepFrames >= frame) {
         ++it;
         continue;
       }
-      if (it->second.texture) destroy(it->second.texture);
+      release(it->second);
       it = entries.erase(it);
     }
   }
@@ -841,6 +1039,8 @@ Renderer::Renderer(SDL_Renderer* target, Images& images, TextEngine& text) {
 
 Renderer::~Renderer() = default;
 
+void Renderer::setCompactTextures(bool on) { impl_->compact = on; }
+
 void Renderer::draw(const DisplayObject& stage) {
   Impl& r = *impl_;
   int w = 0, h = 0;
@@ -854,6 +1054,7 @@ void Renderer::draw(const DisplayObject& stage) {
   r.present(w, h, toColor(background, 1));
   SDL_RenderFlush(r.sdl);
   r.sweep();
+  r.destroyRetired();
 }
 
 bool Renderer::saveFrame(const std::string& path) {
@@ -878,8 +1079,12 @@ SDL_Renderer* Renderer::target() const { return impl_->sdl; }
 OffscreenRenderer::OffscreenRenderer(int width, int height) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
-  if (sdl_) renderer_ = std::make_unique<Renderer>(sdl_);
-  else trace().warn(std::string("cannot draw offscreen: ") + SDL_GetError());
+  if (sdl_) {
+    renderer_ = std::make_unique<Renderer>(sdl_);
+    renderer_->setCompactTextures(false);
+  } else {
+    trace().warn(std::string("cannot draw offscreen: ") + SDL_GetError());
+  }
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

@@ -30,6 +30,14 @@ class Renderer {
 
   Color background{0, 0, 0, 1};
 
+  // On (the default): a picture drawn at about half its pixels or less gets a texture
+  // of half their size (a quarter at most; made again finer should it be drawn
+  // larger), and small pictures of one folder share a texture (an atlas), so a
+  // figure's parts go out as one call. Fewer texels read and fewer state changes each
+  // frame, less memory. Offscreen renderers (shots) turn it off: every picture is a
+  // texture of its own, at its full pixels.
+  void setCompactTextures(bool on);
+
   // Clears to the background and draws `stage` and everything in it, letter-boxed
   // onto the target's output size. The caller presents the frame.
   void draw(const DisplayObject& stage);

@@ -570,3 +570,83 @@ TEST_F(Frame, SmallBackdropsAndChangingOnesAreDrawnDirectly) {
   off->renderer().draw(*stage);
   EXPECT_EQ(off->renderer().lastFrame().fromLayer, 1);
 }
+
+// ---- compact textures (a window's): shrunk pictures, atlases
+
+// How many pixels differ between two frames, and the largest difference of a channel.
+struct Difference {
+  int pixels = 0, most = 0;
+};
+Difference compare(SDL_Surface* a, SDL_Surface* b) {
+  Difference d;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) {
+      const Rgb p = gfxtest::pixel(a, x, y), q = gfxtest::pixel(b, x, y);
+      const int most = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      d.pixels += most > 0;
+      d.most = std::max(d.most, most);
+    }
+  return d;
+}
+
+TEST_F(Frame, AFolderOfPartsSharesOneAtlasAndDrawsWhatTexturesOfTheirOwnDraw) {
+  // Eighteen parts of one folder: more than the first atlas height holds, so it
+  // grows twice, and what was placed before each growth must survive it. Each part
+  // has its own pattern, soft edges and transparent corners; some are turned.
+  std::vector<std::shared_ptr<eng::Image>> parts;
+  for (int i = 0; i < 18; ++i) {
+    const std::string file = "figure/part" + std::to_string(i) + ".png";
+    writePng(file, 150, 90, [i](int x, int y) {
+      const uint32_t a = (x < 10 || y < 10) ? 0x00u : (x + y) % 7 == 0 ? 0x80u : 0xffu;
+      return a << 24 | static_cast<uint32_t>((x * 5 + i * 40) & 0xff) << 16 | static_cast<uint32_t>((y * 3) & 0xff) << 8 |
+             static_cast<uint32_t>(i * 13);
+    });
+    auto part = image(file, 60, 36);
+    part->x = 45 + (i % 6) * 78, part->y = 50 + (i / 6) * 100;
+    if (i % 3 == 1) part->rotation = 15;
+    stage->insert(part);
+    parts.push_back(part);
+  }
+  eng::setScreen(960, 640);
+  eng::OffscreenRenderer compact(960, 640), exact(960, 640);
+  compact.renderer().setCompactTextures(true);
+  // The first frame grows the atlas twice as it goes; the second draws from the last one.
+  for (const char* frame : {"first", "second"}) {
+    SCOPED_TRACE(frame);
+    compact.renderer().draw(*stage);
+    exact.renderer().draw(*stage);
+    const Difference d = compare(compact.surface(), exact.surface());
+    EXPECT_EQ(d.pixels, 0) << "largest difference " << d.most;
+  }
+  EXPECT_EQ(compact.renderer().lastFrame().calls, 1);  // one texture: one call
+  EXPECT_EQ(exact.renderer().lastFrame().calls, 18);
+}
+
+TEST_F(Frame, APictureDrawnSmallIsShrunkAndMadeFinerWhenItGrows) {
+  // 200 × 200 pixels of smooth gradients drawn at 50 × 50: a texture a quarter the size
+  // draws nearly the same. Drawn at its full size later, it is made again from the
+  // file and draws exactly what a full texture does.
+  writePng("img/big.png", 200, 200, [](int x, int y) {
+    return 0xff000000u | static_cast<uint32_t>(x * 255 / 199) << 16 | static_cast<uint32_t>(y * 255 / 199) << 8 | 0x80u;
+  });
+  auto pic = image("img/big.png", 25, 25);
+  pic->x = 240, pic->y = 160;
+  stage->insert(pic);
+  eng::setScreen(960, 640);
+  eng::OffscreenRenderer compact(960, 640), exact(960, 640);
+  compact.renderer().setCompactTextures(true);
+  struct Size {
+    float points;
+    int most;  // the largest difference allowed
+    bool shrunk;
+  };
+  for (Size size : {Size{25, 2, true}, Size{100, 0, false}}) {
+    SCOPED_TRACE(size.points);
+    pic->width = pic->height = size.points;
+    compact.renderer().draw(*stage);
+    exact.renderer().draw(*stage);
+    const Difference d = compare(compact.surface(), exact.surface());
+    EXPECT_LE(d.most, size.most) << d.pixels << " pixels differ";
+    EXPECT_EQ(d.pixels > 0, size.shrunk);  // the smaller texture really is drawn
+  }
+}
