@@ -25,7 +25,11 @@ Engine::Engine(EngineSetup setup) : live_(this), trace(std::move(setup.trace)), 
   resources.setRoot(std::move(setup.resourceRoot));
   screen = Letterbox::forScreen(setup.screenWidth, setup.screenHeight);
   touch.setRoot(&runtime.scenes.stage());
-  runtime.scenes.onSceneGone = [this](OwnerId owner) { runtime.forgetOwner(owner); };
+  runtime.scenes.onSceneStart = [this] { images.markScene(); };
+  runtime.scenes.onSceneGone = [this](OwnerId owner) {
+    runtime.forgetOwner(owner);
+    images.sceneGone();
+  };
   runtime.system = std::move(setup.system);
   if (setup.openPreferences) {
     std::error_code ec;

@@ -70,6 +70,7 @@ void SceneManager::begin(const std::string& name, SceneEffect effect, double now
     event(change_->fromName, "hide-will");
     change_->from->hide(ScenePhase::Will);
   }
+  if (onSceneStart) onSceneStart();
   auto scene = factories_[name]();
   scene->name_ = name;
   scene->owner_ = nextOwner_++;

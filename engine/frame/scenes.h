@@ -96,7 +96,9 @@ class SceneManager {
   // The newest scene's owner id (0 before the first): see creationScene().
   OwnerId newestScene() const { return nextOwner_ - 1; }
 
-  // Called when a scene is destroyed, to release what the engine holds for it.
+  // Called just before a scene is created, and when one is destroyed, so the
+  // engine can tell what each scene holds and release it.
+  std::function<void()> onSceneStart;
   std::function<void(OwnerId)> onSceneGone;
 
   // The frame's scene step.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/letterbox.h"
@@ -100,12 +101,17 @@ Images::Images() : budget_(kDefaultBudget) {}
 
 Images::~Images() { setBackgroundDecoding(false); }
 
-Images::Entry& Images::entry(const std::string& path) {
+Images::Entry& Images::entry(const std::string& path, bool pixels) {
   int factor = screen().imageFactor();
   auto it = entries_.find(path);
-  if (it == entries_.end() || it->second.factor != factor || it->second.dropped) {
-    if (it != entries_.end()) bytes_ -= it->second.picture->bytes();
+  if (it == entries_.end() || it->second.factor != factor ||
+      (it->second.dropped && (pixels || it->second.textures == 0))) {
     Entry e;
+    if (it != entries_.end()) {
+      bytes_ -= it->second.picture->bytes();
+      dropJob(it->second);
+      if (it->second.factor == factor) e.textures = it->second.textures;
+    }
     e.factor = factor;
     e.picture = workers_.empty() ? load(path, factor) : startDecoding(path, factor, e.job);
     bytes_ += e.picture->bytes();
@@ -117,7 +123,7 @@ Images::Entry& Images::entry(const std::string& path) {
 }
 
 PictureRef Images::get(const std::string& path) {
-  Entry& e = entry(path);
+  Entry& e = entry(path, true);
   if (e.job) {
     collect(e, true);
     trim(path);
@@ -125,7 +131,7 @@ PictureRef Images::get(const std::string& path) {
   return e.picture;
 }
 
-void Images::request(const std::string& path) { entry(path); }
+void Images::request(const std::string& path) { entry(path, false); }
 
 Point Images::naturalSize(const std::string& path) {
   auto it = entries_.find(path);
@@ -133,12 +139,12 @@ Point Images::naturalSize(const std::string& path) {
     it->second.lastUse = ++clock_;
     return {it->second.picture->width, it->second.picture->height};
   }
-  const Picture& p = *entry(path).picture;
+  const Picture& p = *entry(path, false).picture;
   return {p.width, p.height};
 }
 
 bool Images::ready(const std::string& path, uint64_t frame) {
-  Entry& e = entry(path);
+  Entry& e = entry(path, true);
   if (workers_.empty() && !e.job) return true;
   if (frame != uploadFrame_) uploadFrame_ = frame, uploadBytes_ = 0;
   // The share is checked before a worker's result is taken in, so what is taken
@@ -148,7 +154,14 @@ bool Images::ready(const std::string& path, uint64_t frame) {
   if (uploadBytes_ > 0 && uploadBytes_ + bytes > kUploadPerFrame) return false;
   if (e.job) {
     collect(e, false);
-    if (e.job) return false;
+    if (e.job) {
+      std::lock_guard lock(mutex_);
+      if (!e.job->wanted) {
+        e.job->wanted = true;
+        wake_.notify_one();
+      }
+      return false;
+    }
     trim(path);
   }
   uploadBytes_ += bytes;
@@ -157,16 +170,22 @@ bool Images::ready(const std::string& path, uint64_t frame) {
 
 void Images::dropPixels(const std::string& path) {
   auto it = entries_.find(path);
-  if (it == entries_.end() || it->second.dropped || it->second.job || !it->second.picture->surface) return;
-  const Picture& old = *it->second.picture;
+  if (it == entries_.end()) return;
+  ++it->second.textures;
+  if (it->second.dropped || it->second.job || !it->second.picture->surface) return;
+  keepSizeOnly(it->second);
+}
+
+void Images::keepSizeOnly(Entry& e) {
+  dropJob(e);
   auto sizeOnly = std::make_shared<Picture>();
-  sizeOnly->file = old.file;
-  sizeOnly->factor = old.factor;
-  sizeOnly->width = old.width;
-  sizeOnly->height = old.height;
-  bytes_ -= old.bytes();
-  it->second.picture = std::move(sizeOnly);
-  it->second.dropped = true;
+  sizeOnly->file = e.picture->file;
+  sizeOnly->factor = e.picture->factor;
+  sizeOnly->width = e.picture->width;
+  sizeOnly->height = e.picture->height;
+  bytes_ -= e.picture->bytes();
+  e.picture = std::move(sizeOnly);
+  e.dropped = true;
 }
 
 PictureRef Images::load(const std::string& path, int factor) {
@@ -247,6 +266,11 @@ void Images::collect(Entry& e, bool wait) {
         job->done = true;
       }
     }
+    if (job->ahead) {
+      job->ahead = false;
+      ahead_ -= job->pixelBytes;
+      wake_.notify_one();
+    }
   }
   e.job.reset();
   auto pic = std::make_shared<Picture>();
@@ -267,18 +291,59 @@ void Images::collect(Entry& e, bool wait) {
 void Images::work() {
   std::unique_lock lock(mutex_);
   while (true) {
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // stopping, with nothing left to do
-    std::shared_ptr<Job> job = std::move(queue_.front());
-    queue_.pop_front();
-    if (job->taken) continue;  // decoded by a get() that could not wait
+    // A picture a renderer waits for first; the others while the decoded ahead leave room.
+    std::deque<std::shared_ptr<Job>>::iterator next;
+    wake_.wait(lock, [&] {
+      std::erase_if(queue_, [](const std::shared_ptr<Job>& j) { return j->taken; });  // done elsewhere, or let go
+      next = std::find_if(queue_.begin(), queue_.end(), [](const std::shared_ptr<Job>& j) { return j->wanted; });
+      if (next == queue_.end() && !queue_.empty() && (stopping_ || ahead_ < kDecodeAhead)) next = queue_.begin();
+      return next != queue_.end() || (stopping_ && queue_.empty());
+    });
+    if (next == queue_.end()) return;  // stopping, with nothing left to do
+    std::shared_ptr<Job> job = std::move(*next);
+    queue_.erase(next);
     job->taken = true;
     lock.unlock();
     job->surface = decode(job->bytes.data(), job->bytes.size(), job->bled, job->error);
     std::vector<uint8_t>().swap(job->bytes);
     lock.lock();
     job->done = true;
+    if (job->surface && !job->dropped) {
+      job->ahead = true;
+      ahead_ += job->pixelBytes;
+    }
     finished_.notify_all();
+  }
+}
+
+void Images::dropJob(Entry& e) {
+  if (!e.job) return;
+  std::lock_guard lock(mutex_);
+  e.job->taken = true;  // a worker that has not begun it never will
+  e.job->dropped = true;
+  if (e.job->ahead) {
+    e.job->ahead = false;
+    ahead_ -= e.job->pixelBytes;
+    wake_.notify_one();
+  }
+  e.job.reset();
+}
+
+size_t Images::bytesAhead() {
+  std::lock_guard lock(mutex_);
+  return ahead_;
+}
+
+void Images::textureGone(const std::string& path) {
+  auto it = entries_.find(path);
+  if (it != entries_.end() && it->second.textures > 0) --it->second.textures;
+}
+
+void Images::markScene() { sceneMark_ = clock_ + 1; }
+
+void Images::sceneGone() {
+  for (auto& [path, e] : entries_) {
+    if (e.lastUse < sceneMark_ && (e.job || e.picture->surface)) keepSizeOnly(e);
   }
 }
 
@@ -320,6 +385,7 @@ void Images::setBudget(size_t bytes) {
 }
 
 void Images::clear() {
+  for (auto& [path, e] : entries_) dropJob(e);
   entries_.clear();
   warned_.clear();
   bytes_ = 0;

@@ -76,8 +76,17 @@ class Images {
   // within the frame's share of new textures (the first of a frame always is).
   // Always true when decoding where asked.
   bool ready(const std::string& path, uint64_t frame);
-  // The picture is a texture now: its pixels go once no one else holds them.
+  // The picture is a texture now: its pixels go once no one else holds them,
+  // and asking for it again (a new scene showing it too) decodes nothing.
   void dropPixels(const std::string& path);
+  // A renderer has let go of the texture it made of the picture.
+  void textureGone(const std::string& path);
+
+  // Scenes: pictures asked for from markScene() on belong to the scene being
+  // built; sceneGone() lets go of the pixels, decoded or on their way, of every
+  // picture not asked for since (pictures of the scene that went, and only of it).
+  void markScene();
+  void sceneGone();
 
   // Decoded pictures beyond this many bytes are dropped, least recently used first
   // (a renderer still drawing one keeps it alive through its PictureRef).
@@ -93,6 +102,11 @@ class Images {
   bool backgroundDecoding() const { return !workers_.empty(); }
   // New textures a frame may take, in bytes of pixels.
   static constexpr size_t kUploadPerFrame = size_t{6} << 20;
+  // Pixels the workers decode ahead of the renderer, before they wait for it to
+  // take some; a picture a renderer is waiting for is decoded regardless.
+  static constexpr size_t kDecodeAhead = size_t{12} << 20;
+  // Decoded pixels that no renderer has taken yet.
+  size_t bytesAhead();
 
  private:
   // One picture's pixels being decoded by a worker.
@@ -103,16 +117,22 @@ class Images {
     bool bled = false;            // the art build has bled its edges
     SDL_Surface* surface = nullptr;  // the result, until collected
     std::string error;
-    bool taken = false, done = false;  // under mutex_: a thread decodes it, and has
+    // Under mutex_: a thread decodes it, has, its pixels count in ahead_, a
+    // renderer waits for it, the store has let go of it.
+    bool taken = false, done = false, ahead = false, wanted = false, dropped = false;
   };
   struct Entry {
     PictureRef picture;
     int factor = 0;  // the content-scale factor it was chosen for
     uint64_t lastUse = 0;
     bool dropped = false;  // only the size is kept; get() decodes it again
+    int textures = 0;      // renderers holding a texture of it
     std::shared_ptr<Job> job;  // while a worker decodes it
   };
-  Entry& entry(const std::string& path);
+  // `pixels`: the caller needs the pixels, so a picture reduced to its size is decoded again.
+  Entry& entry(const std::string& path, bool pixels);
+  void dropJob(Entry& e);
+  void keepSizeOnly(Entry& e);
   PictureRef load(const std::string& path, int factor);
   PictureRef startDecoding(const std::string& path, int factor, std::shared_ptr<Job>& job);
   void collect(Entry& e, bool wait);
@@ -122,7 +142,7 @@ class Images {
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> warned_;
   size_t bytes_ = 0, budget_;
-  uint64_t clock_ = 0, decoded_ = 0;
+  uint64_t clock_ = 0, decoded_ = 0, sceneMark_ = 0;
   uint64_t uploadFrame_ = 0;
   size_t uploadBytes_ = 0;
 
@@ -130,6 +150,7 @@ class Images {
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
   std::deque<std::shared_ptr<Job>> queue_;
+  size_t ahead_ = 0;  // under mutex_
   bool stopping_ = false;
 };
 

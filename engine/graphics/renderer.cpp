@@ -620,6 +620,7 @@ struct Renderer::Impl {
     const bool finer = !stale && entry.level > 0 && shrinkLevel(entry.w, entry.h, m, box) < entry.level;
     // Still being decoded, or this frame has had its share of new textures: a later frame draws it.
     if ((stale || finer) && images.ready(img.file, frame)) {
+      if (entry.drawable()) images.textureGone(img.file);
       release(entry);
       entry.factor = factor;
       PictureRef pic = images.get(img.file);
@@ -1011,8 +1012,11 @@ struct Renderer::Impl {
   // Releases the textures of what has not been drawn for a while.
   void sweep() {
     if (frame % kSweepEvery) return;
-    dropUnused(pictures, [this](PictureTexture& e) { release(e); });
-    dropUnused(texts, [this](TextTexture& e) {
+    dropUnused(pictures, [this](const std::string& path, PictureTexture& e) {
+      if (e.drawable()) images.textureGone(path);
+      release(e);
+    });
+    dropUnused(texts, [this](const Text*, TextTexture& e) {
       if (e.texture) destroy(e.texture);
     });
   }
@@ -1023,7 +1027,7 @@ struct Renderer::Impl {
         ++it;
         continue;
       }
-      release(it->second);
+      release(it->first, it->second);
       it = entries.erase(it);
     }
   }

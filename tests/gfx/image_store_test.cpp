@@ -388,3 +388,65 @@ TEST_F(BackgroundDecoding, AScenePastTheBudgetArrivesOverFramesEachPictureDecode
   EXPECT_EQ(drawn.size(), paths.size());
   EXPECT_EQ(eng::images().decoded() - before, paths.size());
 }
+
+// ---- what a scene holds
+
+TEST_F(GfxTest, AScenesPicturesGoWithItUnlessTheNextSceneAsksForThem) {
+  for (const char* p : {"img/a.png", "img/b.png", "img/c.png"}) writeSolidPng(p, 32, 32, 0xff224466);
+  const size_t one = 32 * 32 * 4;
+  eng::images().markScene();
+  eng::images().request("img/a.png");
+  eng::images().request("img/b.png");
+  eng::images().markScene();  // the next scene is built while the first still shows
+  eng::images().request("img/b.png");
+  eng::images().request("img/c.png");
+  EXPECT_EQ(eng::images().bytesHeld(), 3 * one);
+  const uint64_t decoded = eng::images().decoded();
+  eng::images().sceneGone();
+  EXPECT_EQ(eng::images().bytesHeld(), 2 * one);
+  EXPECT_FLOAT_EQ(eng::images().naturalSize("img/a.png").x, 32);  // its size stays known
+  EXPECT_EQ(eng::images().decoded(), decoded);
+  ASSERT_NE(eng::images().get("img/a.png")->surface, nullptr);  // and it comes back when asked for
+  EXPECT_EQ(eng::images().decoded(), decoded + 1);
+}
+
+TEST_F(GfxTest, APictureThatIsATextureIsNotDecodedAgainUntilTheTextureGoes) {
+  writeSolidPng("img/icon.png", 16, 16, 0xff224466);
+  ASSERT_NE(eng::images().get("img/icon.png")->surface, nullptr);
+  eng::images().dropPixels("img/icon.png");  // a renderer has made its texture
+  const uint64_t decoded = eng::images().decoded();
+  eng::images().request("img/icon.png");  // the next scene shows it too
+  eng::images().naturalSize("img/icon.png");
+  EXPECT_EQ(eng::images().decoded(), decoded);
+  EXPECT_EQ(eng::images().bytesHeld(), 0u);
+  eng::images().textureGone("img/icon.png");
+  eng::images().request("img/icon.png");
+  EXPECT_EQ(eng::images().decoded(), decoded + 1);
+  // A renderer without the texture gets the pixels whatever the others hold.
+  eng::images().dropPixels("img/icon.png");
+  EXPECT_TRUE(eng::images().ready("img/icon.png", 1));
+  EXPECT_NE(eng::images().get("img/icon.png")->surface, nullptr);
+}
+
+TEST_F(BackgroundDecoding, WorkersDecodeAheadOnlySoFarButAlwaysWhatIsWaitedFor) {
+  const size_t big = size_t{4} << 20;  // 1024 x 1024
+  std::vector<std::string> paths;
+  for (int i = 0; i < 10; ++i) {
+    paths.push_back("img/big" + std::to_string(i) + ".png");
+    writeSolidPng(paths.back(), 1024, 1024, 0xff000000u | static_cast<uint32_t>(i));
+  }
+  eng::images().markScene();
+  for (auto& p : paths) eng::images().request(p);
+  for (int i = 0; i < 5000 && eng::images().bytesAhead() < eng::Images::kDecodeAhead; ++i) SDL_Delay(1);
+  SDL_Delay(300);  // the workers would go on here if nothing held them
+  const size_t ahead = eng::images().bytesAhead();
+  EXPECT_GE(ahead, eng::Images::kDecodeAhead);
+  EXPECT_LT(ahead, eng::Images::kDecodeAhead + 2 * big);  // each worker may start one more
+  uint64_t frame = 1;
+  EXPECT_TRUE(drawnWithin(paths.back(), frame));  // the renderer's wait goes past the limit
+  // A scene that goes takes its pictures' pixels with it, decoded or not.
+  eng::images().markScene();
+  eng::images().sceneGone();
+  EXPECT_EQ(eng::images().bytesAhead(), 0u);
+  EXPECT_EQ(eng::images().bytesHeld(), 0u);
+}
