@@ -81,14 +81,14 @@ void Audio::forChannels(int channel, Fn fn) {
 namespace {
 
 SoundHandle makeSound(AudioBackend& backend, const std::string& name,
-                      const std::optional<std::vector<uint8_t>>& bytes) {
+                      const std::optional<std::vector<uint8_t>>& bytes, bool stream = false) {
   auto s = std::make_shared<Sound>();
   s->file = name;
   if (!bytes) {
     trace().warn("sound file missing: " + name);
     return s;
   }
-  s->data = backend.load(*bytes, name);
+  s->data = stream ? backend.loadStream(*bytes, name) : backend.load(*bytes, name);
   if (!s->data) trace().warn("cannot decode sound: " + name);
   return s;
 }
@@ -99,7 +99,9 @@ SoundHandle Audio::loadSound(const std::string& resourcePath) {
   return makeSound(*backend_, resourcePath, resources().read(resourcePath));
 }
 
-SoundHandle Audio::loadStream(const std::string& resourcePath) { return loadSound(resourcePath); }
+SoundHandle Audio::loadStream(const std::string& resourcePath) {
+  return makeSound(*backend_, resourcePath, resources().read(resourcePath), true);
+}
 
 void Audio::prefetch(const std::string& resourcePath) {
   if (auto bytes = resources().read(resourcePath)) backend_->prefetch(*bytes, resourcePath);

@@ -56,11 +56,13 @@ class Audio {
   // A missing or undecodable file gives a `warn` and a silent sound of length 0.
   // The trace and the dump name the sound by `resourcePath`.
   SoundHandle loadSound(const std::string& resourcePath);
-  // Our streams (the theme song, a recording of at most a minute) are small
-  // enough to decode whole, so a stream is loaded exactly like a sound.
+  // A long piece from the resources (the theme song): the mixer decodes it as it
+  // plays rather than whole (one at a time; more are decoded whole). Otherwise,
+  // and in the trace, it is loaded exactly like a sound.
   SoundHandle loadStream(const std::string& resourcePath);
   // The same for a file outside the resources: `folder`/`name`, e.g. a recording in
-  // the documents folder. The trace calls it `name`.
+  // the documents folder. The trace calls it `name`. A recording (at most a
+  // minute) is decoded whole.
   SoundHandle loadSound(const std::string& name, const std::string& folder);
   SoundHandle loadStream(const std::string& name, const std::string& folder) { return loadSound(name, folder); }
   // Starts decoding a sound that will be loaded soon (a page's narration), where

@@ -27,6 +27,11 @@ class AudioBackend {
 
   // Decodes a whole sound file held in memory; nullptr when it cannot be decoded.
   virtual std::shared_ptr<BackendSound> load(const std::vector<uint8_t>& bytes, const std::string& name) = 0;
+  // The same for a long piece (the theme song) that a backend may decode as it
+  // plays instead of whole; it plays and ends exactly as a loaded sound would.
+  virtual std::shared_ptr<BackendSound> loadStream(const std::vector<uint8_t>& bytes, const std::string& name) {
+    return load(bytes, name);
+  }
   // A hint that the sound will be loaded soon: a backend that decodes off the
   // frame thread may start now. Says nothing, in the trace or otherwise.
   virtual void prefetch(const std::vector<uint8_t>& bytes, const std::string& name) {}

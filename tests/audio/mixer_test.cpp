@@ -140,6 +140,38 @@ TEST_F(Mixer, ALongSoundWaitingForItsDecodingCanBePausedOrStopped) {
   EXPECT_TRUE(warnings_.empty());
 }
 
+// A stream plays on SDL_mixer's music channel, decoded as it plays; one played
+// while the music is taken is decoded whole. Either keeps the channel's rules.
+TEST_F(Mixer, StreamsPauseEndAndGiveWayLikeSounds) {
+  writeSound("media/theme.ogg", 300, 22050);
+  writeSound("media/other.ogg", 200, 22050);
+  std::vector<std::pair<int, bool>> ended;
+  auto onEnd = [&](const SoundEnd& e) { ended.emplace_back(e.channel, e.completed); };
+  auto theme = audio->loadStream("media/theme.ogg");
+  EXPECT_NEAR(audio->getDuration(theme), 300, 0.1);
+  audio->play(theme, 4, onEnd, 1);  // twice through
+  audio->play(audio->loadStream("media/other.ogg"), 5, onEnd);
+  audio->pause(4);
+  runFor(1500, [&] { return !ended.empty(); });
+  runFor(200);
+  EXPECT_THAT(ended, ::testing::ElementsAre(std::pair(5, true)));
+  EXPECT_TRUE(audio->isChannelPaused(4));
+  audio->resume(4);
+  runFor(4000, [&] { return ended.size() == 2; });
+  EXPECT_THAT(ended, ::testing::ElementsAre(std::pair(5, true), std::pair(4, true)));
+
+  // Stopped, its report is not taken for the end of the next sound on the channel.
+  ended.clear();
+  audio->play(theme, 4, onEnd, -1);
+  runFor(50);
+  audio->stop(4);
+  audio->play(audio->loadSound("media/long.wav"), 4, onEnd);
+  runFor(300);
+  EXPECT_THAT(ended, ::testing::ElementsAre(std::pair(4, false)));
+  EXPECT_TRUE(audio->isChannelPlaying(4));
+  EXPECT_TRUE(warnings_.empty());
+}
+
 TEST_F(Mixer, ALongFileThatCannotBeDecodedWarnsAndEnds) {
   std::ofstream(dir_ / "media/broken.ogg") << std::string(100 * 1024, 'x');
   audio->prefetch("media/broken.ogg");  // a hint only: says nothing

@@ -4,11 +4,16 @@
 // inside Mix_HaltChannel); the report only goes into a locked queue, which
 // finished() drains on the frame thread.
 //
-// Long sounds (narrations, the theme, recordings) decode on a worker thread,
-// never on the frame thread. A sound played before its decoding is done waits
-// on its channel and starts at the first frame after it is ready. The last few
-// long sounds stay decoded, so loading one again (a page's narration read a
-// second time) costs nothing, and prefetch() decodes one ahead of its use.
+// Sounds decode on worker threads, never on the frame thread (a scene that
+// loads a dozen prompts would stall a frame for a tenth of a second). A sound
+// played before its decoding is done waits on its channel and starts at the
+// first frame after it is ready, a frame late at most. The last long sound
+// stays decoded, so loading it again (a page's narration read a second time)
+// costs nothing, and prefetch() decodes one ahead of its use.
+//
+// A stream (the theme song) is decoded as it plays, on SDL_mixer's music
+// channel, which stands in for the one channel that plays it; a second stream
+// while that one plays is decoded whole, as a long sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -30,11 +35,12 @@ namespace eng {
 
 namespace {
 
-// Files at least this big decode off the frame thread: a few seconds of
-// compressed sound, or a fraction of a second of a recording.
+// Files at least this big are long sounds: a few seconds of compressed sound,
+// or a fraction of a second of a recording.
 constexpr size_t kLongSoundBytes = 48 * 1024;
-// Long sounds kept decoded after their last holder let go.
-constexpr size_t kKeptLongSounds = 3;
+// Long sounds kept decoded after their last holder let go: one, the newest (a
+// narration decoded ahead, or the one just read, whose play button repeats it).
+constexpr size_t kKeptLongSounds = 1;
 
 // One decoding: the worker fills it in, the sounds made from it read it.
 struct Decoding {
@@ -102,16 +108,26 @@ struct ChunkSound : BackendSound {
   ChunkSound(std::shared_ptr<Decoding> d, std::string n, double ms) : decoding(std::move(d)), name(std::move(n)) {
     lengthMs = ms;
   }
-  std::shared_ptr<Decoding> decoding;
+  std::shared_ptr<Decoding> decoding;  // null for a stream until it is decoded whole
   std::string name;
 };
 
-// How long a decoded chunk plays, from the mixer's output format.
-double chunkMs(const Mix_Chunk* c) {
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0;
-  return 1000.0 * c->alen / (static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8) * channels * freq);
+// A stream: its compressed bytes, which the music decoder reads as it plays.
+struct StreamSound : ChunkSound {
+  StreamSound(std::vector<uint8_t> b, std::string n, double ms) : ChunkSound(nullptr, std::move(n), ms), bytes(std::move(b)) {
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) music = Mix_LoadMUS_RW(rw, 1);
+  }
+  ~StreamSound() override {
+    if (music) Mix_FreeMusic(music);
+  }
+  std::vector<uint8_t> bytes;
+  Mix_Music* music = nullptr;
+};
+
+std::array<int, Audio::kChannels> filled(int v) {
+  std::array<int, Audio::kChannels> a;
+  a.fill(v);
+  return a;
 }
 
 // Mix_ChannelFinished takes a plain function, so the queue is the process's one.
@@ -123,11 +139,20 @@ void onChannelFinished(int mixChannel) {
   gFinished.push_back(mixChannel + 1);
 }
 
+constexpr int kMusicReport = 0;  // in gFinished: the music channel has stopped
+
+void onMusicFinished() {
+  std::lock_guard<std::mutex> lock(gFinishedLock);
+  gFinished.push_back(kMusicReport);
+}
+
 class MixerBackend : public AudioBackend {
  public:
   ~MixerBackend() override {
     Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     {
       std::unique_lock<std::mutex> g(gWorkersLock);
       gWorkersIdle.wait(g, [] { return gWorkers == 0; });
@@ -144,16 +169,17 @@ class MixerBackend : public AudioBackend {
     // A file the probe cannot read never reaches the mixer's decoders, whose error paths leak.
     auto info = probeSound(bytes);
     if (!info) return nullptr;
-    if (bytes.size() < kLongSoundBytes) {
-      auto d = std::make_shared<Decoding>();
-      d->chunk = decode(bytes);
-      d->done = true;
-      if (!d->chunk) return nullptr;
-      const double ms = chunkMs(d->chunk);
-      return std::make_shared<ChunkSound>(std::move(d), name, ms);
-    }
     // Still decoding: the file's header says how long it plays.
-    return std::make_shared<ChunkSound>(longSound(bytes, name), name, info->lengthMs());
+    auto d = bytes.size() < kLongSoundBytes ? decodeInBackground(bytes) : longSound(bytes, name);
+    return std::make_shared<ChunkSound>(std::move(d), name, info->lengthMs());
+  }
+
+  std::shared_ptr<BackendSound> loadStream(const std::vector<uint8_t>& bytes, const std::string& name) override {
+    auto info = probeSound(bytes);
+    if (!info) return nullptr;
+    auto s = std::make_shared<StreamSound>(bytes, name, info->lengthMs());
+    if (!s->music) return load(bytes, name);  // a form the music decoder does not take
+    return s;
   }
 
   void prefetch(const std::vector<uint8_t>& bytes, const std::string& name) override {
@@ -163,6 +189,16 @@ class MixerBackend : public AudioBackend {
   void play(int channel, const BackendSound* sound, int loops, double) override {
     pending_[channel - 1].reset();
     auto* s = static_cast<const ChunkSound*>(sound);
+    if (auto* stream = dynamic_cast<const StreamSound*>(s)) {
+      if (musicChannel_ == 0 && Mix_PlayMusic(stream->music, loops < 0 ? -1 : loops + 1) == 0) {
+        musicChannel_ = channel;
+        Mix_VolumeMusic(volumes_[channel - 1]);
+        return;
+      }
+      // The music channel is taken: this one is decoded whole.
+      auto* whole = const_cast<StreamSound*>(stream);
+      if (!whole->decoding) whole->decoding = longSound(whole->bytes, whole->name);
+    }
     if (s && !s->decoding->ready()) {
       pending_[channel - 1] = Pending{s->decoding, s->name, loops, false};
       return;
@@ -172,19 +208,27 @@ class MixerBackend : public AudioBackend {
 
   void halt(int channel) override {
     pending_[channel - 1].reset();
+    if (channel == musicChannel_) {
+      musicChannel_ = 0;
+      Mix_HaltMusic();
+    }
     Mix_HaltChannel(channel - 1);
   }
   void pause(int channel, double) override {
     if (pending_[channel - 1]) pending_[channel - 1]->paused = true;
+    else if (channel == musicChannel_) Mix_PauseMusic();
     else Mix_Pause(channel - 1);
   }
   void resume(int channel, double) override {
     if (pending_[channel - 1]) pending_[channel - 1]->paused = false;
+    else if (channel == musicChannel_) Mix_ResumeMusic();
     else Mix_Resume(channel - 1);
   }
 
   void setVolume(int channel, double volume) override {
-    Mix_Volume(channel - 1, static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    volumes_[channel - 1] = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+    Mix_Volume(channel - 1, volumes_[channel - 1]);
+    if (channel == musicChannel_) Mix_VolumeMusic(volumes_[channel - 1]);
   }
 
   std::vector<int> finished(double) override {
@@ -204,6 +248,14 @@ class MixerBackend : public AudioBackend {
     }
     std::vector<int> out;
     for (int ch : reported) {
+      if (ch == kMusicReport) {
+        // A halt reports too, and new music may have started since.
+        if (musicChannel_ == 0 || Mix_PlayingMusic()) continue;
+        ch = musicChannel_;
+        musicChannel_ = 0;
+      } else if (ch == musicChannel_) {
+        continue;  // a chunk's report from before the channel took the music
+      }
       // A halt reports too, and a channel may have been given a new sound since
       // its report: only a channel that is silent now, and not waiting for its
       // sound to be decoded, has really finished.
@@ -256,6 +308,8 @@ class MixerBackend : public AudioBackend {
   };
   std::deque<Kept> kept_;  // most recent first
   std::array<std::optional<Pending>, Audio::kChannels> pending_;
+  std::array<int, Audio::kChannels> volumes_ = filled(MIX_MAX_VOLUME);
+  int musicChannel_ = 0;  // the channel the music stands in for, 0 when none
 };
 
 }  // namespace
@@ -281,6 +335,7 @@ std::unique_ptr<AudioBackend> makeMixerBackend() {
     gFinished.clear();
   }
   Mix_ChannelFinished(onChannelFinished);
+  Mix_HookMusicFinished(onMusicFinished);
   return std::make_unique<MixerBackend>();
 }
 
