@@ -75,7 +75,9 @@ WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordi
     : folder_(folder), recordingName_(recordingName), done_(std::move(done)) {
   std::vector<eng::AlignWord> words;
   for (auto& w : scroll::mysplit(text)) words.push_back(eng::alignWord(w));
-  aligner_ = std::make_unique<eng::RecordingAligner>(pathOf(folder, recordingName), std::move(words));
+  // A window matches off the frame thread; a headless run where its steps say, so it repeats exactly.
+  aligner_ = std::make_unique<eng::RecordingAligner>(pathOf(folder, recordingName), std::move(words),
+                                                     !eng::runtime().system.headless);
   listener_ = eng::runtime().addFrameListener([this](double) { step(); });
 }
 

@@ -1,9 +1,12 @@
 #include "engine/audio/speech_alignment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace eng {
 
@@ -261,7 +264,14 @@ Alignment SpeechAligner::finish() {
   return out;
 }
 
-RecordingAligner::RecordingAligner(const std::string& path, std::vector<AlignWord> words) {
+struct RecordingAligner::Matching {
+  std::unique_ptr<SpeechAligner> aligner;
+  Alignment result;
+  std::atomic<bool> done{false};
+};
+
+RecordingAligner::RecordingAligner(const std::string& path, std::vector<AlignWord> words, bool aside)
+    : aside_(aside) {
   if (!reader_.open(path)) {
     result_.problem = "cannot read the recording";
     done_ = true;
@@ -270,14 +280,37 @@ RecordingAligner::RecordingAligner(const std::string& path, std::vector<AlignWor
   aligner_ = std::make_unique<SpeechAligner>(reader_.info().sampleRate, std::move(words));
 }
 
+RecordingAligner::~RecordingAligner() = default;  // a matching under way finishes on its own
+
 bool RecordingAligner::step(size_t frames) {
   if (done_) return true;
+  if (matching_) {
+    if (!matching_->done.load(std::memory_order_acquire)) return false;
+    result_ = std::move(matching_->result);
+    matching_.reset();
+    done_ = true;
+    return true;
+  }
   piece_.resize(frames);
   size_t n = reader_.read(piece_.data(), frames);
   aligner_->feed(piece_.data(), n);
   if (n == frames) return false;
-  result_ = aligner_->finish();
   reader_.close();
+  if (aside_) {
+    matching_ = std::make_shared<Matching>();
+    matching_->aligner = std::move(aligner_);
+    try {
+      std::thread([m = matching_] {
+        m->result = m->aligner->finish();
+        m->done.store(true, std::memory_order_release);
+      }).detach();
+      return false;
+    } catch (const std::system_error&) {
+      aligner_ = std::move(matching_->aligner);  // no thread to be had: match here
+      matching_.reset();
+    }
+  }
+  result_ = aligner_->finish();
   done_ = true;
   return true;
 }

@@ -65,19 +65,28 @@ class SpeechAligner {
 // Aligns a recording file, a piece at a time: step() reads and frames up to
 // `frames` frames, so a minute of recording can be spread over a few frames of
 // the app. A file that cannot be read is done at once, with its problem.
+// With `aside`, the matching (a tenth of a second for a long page) runs on a
+// thread of its own once the file is read, and a later step() takes its
+// result; without, the step that reads the end matches too, so when the
+// result comes depends on the steps alone.
 class RecordingAligner {
  public:
-  RecordingAligner(const std::string& path, std::vector<AlignWord> words);
+  RecordingAligner(const std::string& path, std::vector<AlignWord> words, bool aside = false);
+  ~RecordingAligner();
+  RecordingAligner(const RecordingAligner&) = delete;
+  RecordingAligner& operator=(const RecordingAligner&) = delete;
   // True once the alignment is ready.
   bool step(size_t frames);
   const Alignment& result() const { return result_; }
 
  private:
+  struct Matching;  // shared with the thread, which may outlive this
   SoundFileReader reader_;
   std::unique_ptr<SpeechAligner> aligner_;
   std::vector<int16_t> piece_;
   Alignment result_;
-  bool done_ = false;
+  std::shared_ptr<Matching> matching_;
+  bool aside_ = false, done_ = false;
 };
 
 // A word's length in syllables: aksharas for Bengali (a consonant with its

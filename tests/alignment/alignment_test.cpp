@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -122,4 +124,39 @@ TEST(SpeechAlignment, SyllablesCountAksharasAndLatinVowelGroups) {
       {"a", 1},
   };
   for (auto& c : cases) EXPECT_EQ(eng::syllableWeight(c.word), c.syllables) << c.word;
+}
+
+// A window matches off the frame thread: the step that reads the end of the file
+// hands the matching over, a later one takes the answer, the same as matching at once.
+TEST(SpeechAlignment, AMatchingAsideGivesTheSameWordsOnALaterStep) {
+  synth::Speaker speaker;
+  auto words = pageWords()[5];
+  auto reading = synth::childReading(speaker, words, 6);
+  std::vector<eng::AlignWord> weights;
+  for (auto& w : words) weights.push_back(eng::alignWord(w));
+  const std::string path = testing::TempDir() + "aside-reading.wav";
+  {
+    eng::SoundFileWriter out;
+    ASSERT_TRUE(out.open(path, eng::SoundContainer::Wav, reading.rate));
+    ASSERT_TRUE(out.write(reading.samples));
+  }
+  const size_t piece = reading.samples.size() / 3 + 1;  // three steps read it all
+  eng::RecordingAligner here(path, weights);
+  int stepsHere = 1;
+  while (!here.step(piece)) ++stepsHere;
+  EXPECT_EQ(stepsHere, 3);
+  ASSERT_EQ(here.result().words.size(), words.size()) << here.result().problem;
+
+  eng::RecordingAligner aside(path, weights, true);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(aside.step(piece)) << "step " << i + 1;
+  while (!aside.step(piece)) std::this_thread::yield();
+  ASSERT_EQ(aside.result().words.size(), words.size());
+  for (size_t k = 0; k < words.size(); ++k) EXPECT_EQ(aside.result().words[k].startMs, here.result().words[k].startMs);
+  EXPECT_EQ(aside.result().lengthMs, here.result().lengthMs);
+
+  // Let go while it matches: the thread finishes on its own.
+  auto dropped = std::make_unique<eng::RecordingAligner>(path, weights, true);
+  EXPECT_FALSE(dropped->step(reading.samples.size() + 1));
+  dropped.reset();
+  std::remove(path.c_str());
 }
