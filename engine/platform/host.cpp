@@ -49,9 +49,13 @@ constexpr std::streamsize kMaxScriptBytes = std::streamsize{64} << 20;
 bool readScript(const std::string& file, Script& script) {
   if (file.empty()) return true;
   std::ifstream in(file, std::ios::binary);
-  std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
-  in.read(text.data(), kMaxScriptBytes + 1);
-  text.resize(static_cast<size_t>(in.gcount()));
+  // In pieces: a buffer of the cap's size would be 64 MB to clear at every start.
+  std::string text;
+  char piece[65536];
+  while (in && static_cast<std::streamsize>(text.size()) <= kMaxScriptBytes) {
+    in.read(piece, sizeof piece);
+    text.append(piece, static_cast<size_t>(in.gcount()));
+  }
   if (static_cast<std::streamsize>(text.size()) > kMaxScriptBytes) {
     std::fprintf(stderr, "%s: the script is larger than 64 MB\n", file.c_str());
     return false;

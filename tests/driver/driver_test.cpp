@@ -141,6 +141,7 @@ TEST(Driver, BadArgumentsAndScriptsNameThemselves) {
       {"finger on a wait", "wait 10 1\n", "", "line 1"},
       {"finger on a key", "key back 1\n", "", "line 1"},
       {"two fingers", "drag 0 0 10 10 100 1 2\n", "", "line 1"},
+      {"past the size cap", std::string((size_t{64} << 20) + 1, '\n'), "", "larger than 64 MB"},
   };
   for (auto& c : cases) {
     auto r = runApp(std::string("bad-") + c.name, c.script, c.args);
