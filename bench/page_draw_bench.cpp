@@ -2,23 +2,37 @@
 // renderer in the same run: 200 turned quads of 100 × 100 pixels at their own
 // opacities, the yardstick the window's frame-time probe uses too. The app runs
 // headless at 1136 × 640 up to page 6 (the busiest page: the dinner, four figures,
-// the text strip); then page 6 and the calibration are drawn in turn, each on a
-// renderer of its own (the software one, and the window's where there is a display),
-// and the ratio of the two is reported (`x_calib`). Goal: page 6 at most 0.5.
+// the text strip); then, inside that frame, page 6 and the calibration are drawn in
+// turn frame by frame, each on a renderer of its own (the software one; and, where
+// there is a display, the window's, with compact textures and without them), and the
+// ratio of each to the calibration is reported (`x_calib`, `x_calib_full`). An
+// empty frame in the window gives the floor. Goal: page 6 at most 0.5.
 //
-// Medians of 200 frames each, two runs each, on a busy 15-core machine; the
-// window is OpenGL on llvmpipe under Xvfb (DISPLAY set):
-//   before the backdrop layer (invisible hit areas already skipped):
+// Medians of 200 frames each, on a busy 15-core machine; the window is OpenGL on
+// llvmpipe under Xvfb (DISPLAY set). The ratios move with the load: the
+// calibration is one call spread over llvmpipe's threads, the present is not.
+//   before the backdrop layer (invisible hit areas already skipped), two runs:
 //     software  page 26.2 to 27.1 ms, calibration 59.3 to 60.3 ms: 0.43 to 0.46
 //     window    page 35.9 to 36.2 ms, calibration 26.0 to 27.3 ms: 1.33 to 1.38
 //   with the backdrop layer (the wings, the picture and the still pictures drawn
 //   once into a texture copied in each frame) and calls off the screen skipped:
 //     software  page 19.9 to 24.9 ms, calibration 62.1 to 80.1 ms: 0.31 to 0.32
 //     window    page 24.4 to 24.7 ms, calibration 26.3 to 26.5 ms: 0.92 to 0.94
-// On llvmpipe an empty frame (clear and present) already costs about 0.2 of the
-// calibration and any full-screen textured quad, the layer's copy included, about
-// 0.3: what is left is the moving figures, the table and the text strip, one draw
-// call per picture.
+//   with compact textures in the window (pictures drawn at half their pixels or
+//   less shrunk when uploaded; the small pictures of a folder in one atlas, so each
+//   figure is one call: 47 calls a frame, of them 27 off the screen, from 82), five
+//   runs at load average 26 to 33, each paired in the run with full textures:
+//     window    compact 1.03 to 1.54, full textures 1.19 to 1.79: 13 to 21 % less
+//     empty window frame 0.09 to 0.19
+//     software  0.30 to 0.36 (shots keep full textures: unchanged)
+//   and in separate runs of the old and the new binary, load average 13 to 23:
+//     window    before 1.14 to 1.29 (page 4.0 to 8.0 ms), after 0.99 to 1.01 (4.6 to 5.4 ms)
+// What is left on llvmpipe: an empty frame (clear and present) 0.1 to 0.3 of the
+// calibration, the layer's full-screen copy 0.2 to 0.25, about 20 calls sent a frame
+// (the per-call cost alone about 0.15) and the pixels of the moving figures, the
+// table over them and the strip. Below 0.5 needs frames that redraw only what moved,
+// which needs a back buffer kept from one present to the next: SDL leaves it
+// undefined, and this GLX offers no buffer age to tell.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -94,34 +108,49 @@ std::string toPage6() {
   return script + "wait 4000\n";
 }
 
-// Draws `stage` and the calibration in turn with `page` and `calib`; `finish` ends
-// each frame (a present, for a window).
-void compare(benchmark::State& state, eng::Group& stage, eng::Renderer& page, eng::Renderer& calib,
+// Draws `stage` with each of `pages` and the calibration with `calib` in turn, frame
+// by frame, so all are measured under the same load; `finish` ends each frame (a
+// present, for a window). Reports, for each page renderer, its median and its ratio
+// to the calibration's (`x_calib`, then `x_calib_NAME`), and its calls of a frame.
+struct Page {
+  std::string name;  // "" for the first
+  eng::Renderer* renderer;
+};
+void compare(benchmark::State& state, eng::Group& stage, const std::vector<Page>& pages, eng::Renderer& calib,
              const std::function<void()>& finish) {
   auto yardstick = eng::calibrationStage(kScreenW, kScreenH);
   for (int i = 0; i < 3; ++i) {  // decoding, uploads and the backdrop layer outside the timing
-    page.draw(stage);
-    finish();
+    for (const Page& p : pages) {
+      p.renderer->draw(stage);
+      finish();
+    }
     calib.draw(*yardstick);
     finish();
   }
-  std::vector<double> pageMs, calibMs;
+  std::vector<std::vector<double>> pageMs(pages.size());
+  std::vector<double> calibMs;
   for (auto _ : state) {
+    for (size_t k = 0; k < pages.size(); ++k) {
+      auto t0 = Clock::now();
+      pages[k].renderer->draw(stage);
+      finish();
+      pageMs[k].push_back(ms(Clock::now() - t0));
+    }
     auto t0 = Clock::now();
-    page.draw(stage);
-    finish();
-    auto t1 = Clock::now();
     calib.draw(*yardstick);
     finish();
-    auto t2 = Clock::now();
-    pageMs.push_back(ms(t1 - t0));
-    calibMs.push_back(ms(t2 - t1));
+    calibMs.push_back(ms(Clock::now() - t0));
   }
-  const double p = median(pageMs), c = median(calibMs);
-  state.counters["page_ms"] = p;
+  const double c = median(calibMs);
   state.counters["calib_ms"] = c;
-  state.counters["x_calib"] = c > 0 ? p / c : 0;
-  state.counters["calls"] = page.lastFrame().calls - page.lastFrame().fromLayer;
+  for (size_t k = 0; k < pages.size(); ++k) {
+    const std::string suffix = pages[k].name.empty() ? "" : "_" + pages[k].name;
+    const double p = median(pageMs[k]);
+    const auto& last = pages[k].renderer->lastFrame();
+    state.counters["page_ms" + suffix] = p;
+    state.counters["x_calib" + suffix] = c > 0 ? p / c : 0;
+    state.counters["calls" + suffix] = last.calls - last.fromLayer;
+  }
 }
 
 // Page 6, alive inside one frame of the run while the benchmarks run.
@@ -131,40 +160,53 @@ eng::Group* page6 = nullptr;
 void BM_Page6Software(benchmark::State& state) {
   if (!page6) return state.SkipWithError("page 6 was not reached");
   eng::OffscreenRenderer page(kScreenW, kScreenH), calib(kScreenW, kScreenH);
-  compare(state, *page6, page.renderer(), calib.renderer(), [] {});
+  compare(state, *page6, {{"", &page.renderer()}}, calib.renderer(), [] {});
 }
 BENCHMARK(BM_Page6Software)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The window's renderer (OpenGL where there is one), each frame presented; needs a
-// display (DISPLAY=:99 after `Xvfb :99 &`).
-void BM_Page6Window(benchmark::State& state) {
+// Runs `draw` on the window's renderer (OpenGL where there is one); needs a display
+// (DISPLAY=:99 after `Xvfb :99 &`).
+void inWindow(benchmark::State& state, const std::function<void(SDL_Renderer*)>& draw) {
   if (!std::getenv("DISPLAY")) return state.SkipWithError("no display");
   if (!page6) return state.SkipWithError("page 6 was not reached");
-  std::string error;
-  [&] {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // the headless run asked for none
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      return;
-    }
-    SDL_Window* window = SDL_CreateWindow("page draw bench", 0, 0, kScreenW, kScreenH, SDL_WINDOW_SHOWN);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (sdl) {
-      SDL_RendererInfo info;
-      SDL_GetRendererInfo(sdl, &info);
-      state.SetLabel(info.name);
-      eng::Renderer page(sdl), calib(sdl);
-      compare(state, *page6, page, calib, [sdl] { SDL_RenderPresent(sdl); });
-    } else {
-      error = SDL_GetError();
-    }
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }();
-  if (!error.empty()) state.SkipWithError(error.c_str());
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // the headless run asked for none
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
+  SDL_Window* window = SDL_CreateWindow("page draw bench", 0, 0, kScreenW, kScreenH, SDL_WINDOW_SHOWN);
+  SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (sdl) {
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(sdl, &info);
+    state.SetLabel(info.name);
+    draw(sdl);
+  } else {
+    state.SkipWithError(SDL_GetError());
+  }
+  if (sdl) SDL_DestroyRenderer(sdl);
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Page 6 in the window, each frame presented: with compact textures as the app's
+// window draws (`x_calib`), and with every picture a texture of its own at full size
+// (`x_calib_full`), as before them.
+void BM_Page6Window(benchmark::State& state) {
+  inWindow(state, [&](SDL_Renderer* sdl) {
+    eng::Renderer page(sdl), full(sdl), calib(sdl);
+    full.setCompactTextures(false);
+    compare(state, *page6, {{"", &page}, {"full", &full}}, calib, [sdl] { SDL_RenderPresent(sdl); });
+  });
 }
 BENCHMARK(BM_Page6Window)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The floor of any frame in the window: a clear and a present.
+void BM_EmptyWindow(benchmark::State& state) {
+  inWindow(state, [&](SDL_Renderer* sdl) {
+    eng::Renderer page(sdl), calib(sdl);
+    eng::Group nothing;
+    compare(state, nothing, {{"", &page}}, calib, [sdl] { SDL_RenderPresent(sdl); });
+  });
+}
+BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
