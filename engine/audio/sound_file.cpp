@@ -146,15 +146,24 @@ size_t SoundFileReader::read(int16_t* out, size_t frames) {
     sf_count_t n = sf_readf_short(file_, out, static_cast<sf_count_t>(frames));
     return n > 0 ? static_cast<size_t>(n) : 0;
   }
-  interleaved_.resize(frames * channels);
-  sf_count_t n = sf_readf_short(file_, interleaved_.data(), static_cast<sf_count_t>(frames));
-  if (n <= 0) return 0;
-  for (size_t f = 0; f < static_cast<size_t>(n); ++f) {
-    int sum = 0;
-    for (size_t c = 0; c < channels; ++c) sum += interleaved_[f * channels + c];
-    out[f] = static_cast<int16_t>(sum / static_cast<int>(channels));
+  // A bounded piece at a time, so a header claiming a thousand channels costs no more memory.
+  constexpr size_t kPieceSamples = 8192;
+  const size_t perPiece = std::max<size_t>(1, kPieceSamples / channels);
+  interleaved_.resize(perPiece * channels);
+  size_t done = 0;
+  while (done < frames) {
+    size_t want = std::min(perPiece, frames - done);
+    sf_count_t n = sf_readf_short(file_, interleaved_.data(), static_cast<sf_count_t>(want));
+    if (n <= 0) break;
+    for (size_t f = 0; f < static_cast<size_t>(n); ++f) {
+      int sum = 0;
+      for (size_t c = 0; c < channels; ++c) sum += interleaved_[f * channels + c];
+      out[done + f] = static_cast<int16_t>(sum / static_cast<int>(channels));
+    }
+    done += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < want) break;
   }
-  return static_cast<size_t>(n);
+  return done;
 }
 
 std::vector<int16_t> SoundFileReader::readAll() {

@@ -42,20 +42,20 @@ struct SkeletonFigure::Impl {
   // The part images of each slot, one per image name, made when first shown.
   std::vector<std::vector<std::shared_ptr<Image>>> parts;
   std::vector<skel::RegionDraw> regions;
-  std::vector<ObjectPtr> order;
+  std::vector<Image*> order;  // this frame's parts, in draw order (the group holds them)
 
-  const std::shared_ptr<Image>& part(Group& group, int slot, std::string_view image) {
+  Image* part(Group& group, int slot, std::string_view image) {
     if (parts.size() <= static_cast<size_t>(slot)) parts.resize(static_cast<size_t>(slot) + 1);
     auto& mine = parts[static_cast<size_t>(slot)];
     for (auto& img : mine)
-      if (img->name == image) return img;
+      if (img->name == image) return img.get();
     // The image hook: the part image is the folder + attachment name + ".png".
     auto img = newImageRect(folder + std::string(image) + ".png", 1, 1);
     img->useMatrix = true;
     img->name = std::string(image);
     group.insert(img);
     mine.push_back(img);
-    return mine.back();
+    return img.get();
   }
 };
 
@@ -124,7 +124,7 @@ void SkeletonFigure::sync() {
   for (auto& slot : im.parts)
     for (auto& img : slot) img->isVisible = false;
   for (auto& r : im.regions) {
-    auto& img = im.part(*group_, r.slot, r.image);
+    Image* img = im.part(*group_, r.slot, r.image);
     // Skeleton space is y up with the image's v axis up; the display is y down.
     img->matrix = {r.a, -r.c, -r.b, r.d, r.tx, -r.ty};
     img->x = r.tx;
@@ -137,8 +137,11 @@ void SkeletonFigure::sync() {
     im.order.push_back(img);
   }
   // Keep the group's children in draw order; hidden parts stay above, out of the way.
-  for (size_t i = 0; i < im.order.size(); ++i)
-    if (group_->child(i) != im.order[i]) group_->insert(i, im.order[i]);
+  // Compared by address: the usual frame, with nothing to move, copies no pointer.
+  for (size_t i = 0; i < im.order.size(); ++i) {
+    const auto& kids = group_->children();
+    if (i >= kids.size() || kids[i].get() != im.order[i]) group_->insert(i, im.order[i]->shared_from_this());
+  }
 }
 
 void SkeletonFigure::startUpdates(OwnerId owner) {

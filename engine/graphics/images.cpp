@@ -113,7 +113,7 @@ Images::Entry& Images::entry(const std::string& path, bool pixels) {
       if (it->second.factor == factor) e.textures = it->second.textures;
     }
     e.factor = factor;
-    e.picture = workers_.empty() ? load(path, factor) : startDecoding(path, factor, e.job);
+    e.picture = startDecoding(path, factor, e.job);
     bytes_ += e.picture->bytes();
     it = entries_.insert_or_assign(path, std::move(e)).first;
     trim(path);
@@ -145,7 +145,13 @@ Point Images::naturalSize(const std::string& path) {
 
 bool Images::ready(const std::string& path, uint64_t frame) {
   Entry& e = entry(path, true);
-  if (workers_.empty() && !e.job) return true;
+  if (workers_.empty()) {  // decoded here and now, whatever its size
+    if (e.job) {
+      collect(e, true);
+      trim(path);
+    }
+    return true;
+  }
   if (frame != uploadFrame_) uploadFrame_ = frame, uploadBytes_ = 0;
   // The share is checked before a worker's result is taken in, so what is taken
   // in becomes a texture at once instead of waiting in the store, where the
@@ -188,34 +194,8 @@ void Images::keepSizeOnly(Entry& e) {
   e.dropped = true;
 }
 
-PictureRef Images::load(const std::string& path, int factor) {
-  auto pic = std::make_shared<Picture>();
-  pic->file = path;
-  // The variant the scale asks for, then each smaller one down to the plain file.
-  for (int f = factor; f >= 1; f /= 2) {
-    std::string file = variantPath(path, f);
-    auto bytes = resources().read(file);
-    if (!bytes) continue;  // variants are optional
-    std::string error;
-    ++decoded_;
-    SDL_Surface* s = decode(bytes->data(), bytes->size(), pngEdgesBled(bytes->data(), bytes->size()), error);
-    if (!s) {
-      if (warned_.insert(file).second) trace().warn("broken image: " + file + " (" + error + ")");
-      continue;
-    }
-    pic->surface = s;
-    pic->file = file;
-    pic->factor = f;
-    pic->width = static_cast<float>(s->w) / static_cast<float>(f);
-    pic->height = static_cast<float>(s->h) / static_cast<float>(f);
-    return pic;
-  }
-  if (warned_.insert(path).second) trace().warn("missing image: " + path);
-  return pic;
-}
-
-// As load(), but only the file is read and checked here: its size comes from the
-// header, and its pixels from a worker.
+// Only the file is read and checked here: its size comes from the header, and its
+// pixels from a worker, or from the first get() or ready() that needs them.
 PictureRef Images::startDecoding(const std::string& path, int factor, std::shared_ptr<Job>& job) {
   auto pic = std::make_shared<Picture>();
   pic->file = path;
@@ -237,11 +217,13 @@ PictureRef Images::startDecoding(const std::string& path, int factor, std::share
     job->bled = pngEdgesBled(bytes->data(), bytes->size());
     job->bytes = std::move(*bytes);
     ++decoded_;
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(job);
+    if (!workers_.empty()) {
+      {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+      }
+      wake_.notify_one();
     }
-    wake_.notify_one();
     return pic;
   }
   if (warned_.insert(path).second) trace().warn("missing image: " + path);
@@ -351,6 +333,11 @@ void Images::setBackgroundDecoding(bool on) {
   if (on == backgroundDecoding()) return;
   if (on) {
     stopping_ = false;
+    {
+      std::lock_guard lock(mutex_);  // what waits for its first use goes to the workers now
+      for (auto& [path, e] : entries_)
+        if (e.job && !e.job->taken) queue_.push_back(e.job);
+    }
     for (unsigned i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { work(); });
     return;
   }

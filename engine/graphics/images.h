@@ -5,11 +5,13 @@
 // a picture is a texture its pixels are let go (dropPixels): the store keeps
 // only its size, and decodes it again should another renderer ask.
 //
-// A window decodes in the background: asking for a picture reads its file and
-// size at once (so scenes lay out as before) and leaves the pixels to worker
-// threads; the renderer draws it from the frame they are ready, a few
-// megabytes of new textures a frame. Headless runs decode where they ask, so
-// what they do stays the same from run to run.
+// Asking for a picture reads its file, checks it whole and takes its size from
+// the header at once (so scenes lay out as before); the pixels come later. A
+// window decodes them in the background, on worker threads; the renderer draws
+// a picture from the frame they are ready, a few megabytes of new textures a
+// frame. Without the workers (headless runs) a picture is decoded where its
+// pixels are first needed, by get() or ready(), so what a run does stays the
+// same from run to run, and a run that takes no shot decodes nothing.
 #pragma once
 
 #include <condition_variable>
@@ -66,15 +68,15 @@ class Images {
   // decoded (waiting for a worker that has it in hand). Never null: a missing or
   // broken file gives one `warn` per path and an empty picture.
   PictureRef get(const std::string& path);
-  // Makes sure the picture is read, or being decoded, without waiting for it;
-  // a missing or broken file warns here.
+  // Makes sure the picture is read and checked, without decoding it here; a
+  // missing or damaged file warns here (pixels that will not decode, when decoded).
   void request(const std::string& path);
   // The size `newImage` gives a picture when asked for none: pixels / variant factor.
   // Never waits for the pixels.
   Point naturalSize(const std::string& path);
   // Whether a renderer drawing frame `frame` may take the pixels now: decoded, and
   // within the frame's share of new textures (the first of a frame always is).
-  // Always true when decoding where asked.
+  // Always true without workers: the picture is decoded for it there and then.
   bool ready(const std::string& path, uint64_t frame);
   // The picture is a texture now: its pixels go once no one else holds them,
   // and asking for it again (a new scene showing it too) decodes nothing.
@@ -92,12 +94,12 @@ class Images {
   // (a renderer still drawing one keeps it alive through its PictureRef).
   void setBudget(size_t bytes);
   size_t bytesHeld() const { return bytes_; }
-  // Files decoded (or handed to a worker) so far: a picture decoded twice shows here.
+  // Files checked and set to be decoded so far: a picture decoded twice shows here.
   uint64_t decoded() const { return decoded_; }
   void clear();
 
-  // Worker threads decode from now on (true), or every picture decodes where it
-  // is asked for (false, the default; turning it off waits for the work in hand).
+  // Worker threads decode from now on (true), or every picture decodes where its
+  // pixels are first needed (false, the default; turning it off waits for the work in hand).
   void setBackgroundDecoding(bool on);
   bool backgroundDecoding() const { return !workers_.empty(); }
   // New textures a frame may take, in bytes of pixels.
@@ -133,7 +135,6 @@ class Images {
   Entry& entry(const std::string& path, bool pixels);
   void dropJob(Entry& e);
   void keepSizeOnly(Entry& e);
-  PictureRef load(const std::string& path, int factor);
   PictureRef startDecoding(const std::string& path, int factor, std::shared_ptr<Job>& job);
   void collect(Entry& e, bool wait);
   void trim(const std::string& keep);

@@ -22,8 +22,8 @@ std::string monkey(const std::string& args, int& status) {
 }  // namespace
 
 TEST(Monkey, AShortSliceOfBothKindsBreaksNothing) {
-  // Phone seeds 1 to 6 once found a narration paused by a double suspend that
-  // outlived its page.
+  // The phone kind gets the larger slice: double suspends are where a paused
+  // narration once outlived its page.
   auto out = testrun::freshDir("monkey-slice");
   struct Slice {
     const char* args;

@@ -101,7 +101,8 @@ struct Result {
   bool failed = false;
   std::string why;  // the failure's kind: what shrinking keeps
   std::string detail;
-  Json lastDump;
+  Json lastDump;  // after the script and the way home so far
+  Json playDump;  // after play was tapped on top of that
   bool appEnded = false;
   double endedAt = 0;  // when it ended itself, in the run's virtual ms
 };
@@ -112,12 +113,14 @@ std::string quote(const std::string& s) {
   return q + "'";
 }
 
-// One headless run of `script` with the checks on, in a fresh folder.
+// One headless run of `script` with the checks on, in a fresh folder: a dump after
+// it, then play tapped and a second dump, so that a run ending on the main menu
+// also tells whether play leads on.
 Result runOnce(const Config& cfg, const std::string& script, const std::string& tag) {
   fs::path dir = fs::path(cfg.out) / ("run-" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  { std::ofstream(dir / "script.txt") << script << "dump monkey-end\n"; }
+  { std::ofstream(dir / "script.txt") << script << "dump monkey-end\n" << kPlay << "wait 4000\ndump monkey-play\n"; }
   std::string cmd = quote(cfg.app) + " --headless --check-invariants --local-time 16:00:00 --script " +
                     quote((dir / "script.txt").string()) + " --trace " + quote((dir / "trace.jsonl").string()) +
                     " --shots " + quote(dir.string()) + " --data-dir " + quote((dir / "data").string()) +
@@ -159,8 +162,9 @@ Result runOnce(const Config& cfg, const std::string& script, const std::string& 
     r.detail = output.substr(0, 2000);
     return r;
   }
-  std::ifstream dump(dir / "monkey-end.json");
+  std::ifstream dump(dir / "monkey-end.json"), play(dir / "monkey-play.json");
   r.lastDump = Json::parse(dump, nullptr, false);
+  r.playDump = Json::parse(play, nullptr, false);
   fs::remove_all(dir);
   return r;
 }
@@ -191,16 +195,13 @@ Result check(const Config& cfg, const std::vector<Action>& actions, const std::s
     Result now = runOnce(cfg, script + tail, tag);
     if (now.failed) return now;
     if (now.appEnded) return now;  // the back key on the menu ended the app: nothing to reach
-    std::string scene = now.lastDump.value("scene", "");
-    if (scene == "mainMenu") {
-      Result end = runOnce(cfg, script + tail + kPlay + "wait 4000\n", tag);
-      if (end.failed) return end;
-      if (end.lastDump.value("scene", "") != "firstPage1") {
-        end.failed = true;
-        end.why = "home then play does not reach page 1";
-        end.detail = "play on the main menu led to " + end.lastDump.value("scene", "");
+    if (now.lastDump.value("scene", "") == "mainMenu") {
+      if (now.playDump.value("scene", "") != "firstPage1") {
+        now.failed = true;
+        now.why = "home then play does not reach page 1";
+        now.detail = "play on the main menu led to " + now.playDump.value("scene", "");
       }
-      return end;
+      return now;
     }
     float x, y;
     bool home = false;
