@@ -13,9 +13,15 @@
 
 namespace {
 
+// The readers take files, so each input is written out first: to memory where the
+// system has a memory-backed folder, as a disk's truncate and flush per input would
+// cost far more than the reading.
 const std::string& folder() {
   static const std::string dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("fuzz-recording-" + std::to_string(getpid()));
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                               : std::filesystem::temp_directory_path();
+    auto d = base / ("fuzz-recording-" + std::to_string(getpid()));
     std::filesystem::create_directories(d);
     return d.string();
   }();

@@ -8,6 +8,9 @@
 #   FUZZ_SECONDS=3600 bash tools/fuzz.sh picture        # one harness, for an hour
 #   FUZZ_RUNS=10000000 bash tools/fuzz.sh script        # ten million inputs of one
 #   FUZZ_RUNS=10000000 FUZZ_PARALLEL=1 bash tools/fuzz.sh   # ten million of each, all at once
+#   FUZZ_RUNS=10000000 FUZZ_WORKERS=4 bash tools/fuzz.sh content  # ten million in all, over 4 processes
+# With FUZZ_WORKERS=N each harness runs as N libFuzzer jobs at once sharing one
+# scratch corpus, each FUZZ_RUNS/N inputs (or FUZZ_SECONDS); the count printed is their sum.
 # Without clang++ it says so and does nothing (the corpus replays still run as tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,17 +41,31 @@ if ! cmake --build build-fuzz -j "${FUZZ_JOBS:-4}" --target "${targets[@]}" >bui
 fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
-# One harness; its status says whether it found something.
+workers=${FUZZ_WORKERS:-1}
+if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$(((FUZZ_RUNS + workers - 1) / workers))"); else limit=(-max_total_time="$seconds"); fi
+root=$PWD
+# One harness; its status says whether it found something. Several workers are
+# libFuzzer jobs, each with its own log (fuzz-JOB.log) in build-fuzz/jobs-NAME.
 fuzz_one() {
-  local n=$1 scratch=build-fuzz/corpus/$1 log=build-fuzz/fuzz-$1.log
+  local n=$1 scratch=$root/build-fuzz/corpus/$1 log=$root/build-fuzz/fuzz-$1.log logs
   mkdir -p "$scratch"
-  if build-fuzz/fuzz-"$n" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/crash-"$n"- "$scratch" "fuzz/corpus/$n" >"$log" 2>&1; then
-    echo "fuzz: $n: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') inputs, nothing found"
+  local args=("${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+    -artifact_prefix="$root/build-fuzz/crash-$n-" "$scratch" "$root/fuzz/corpus/$n")
+  local ok=1
+  if [ "$workers" -gt 1 ]; then
+    local dir=$root/build-fuzz/jobs-$n
+    rm -rf "$dir" && mkdir -p "$dir"
+    (cd "$dir" && "$root/build-fuzz/fuzz-$n" -jobs="$workers" -workers="$workers" "${args[@]}") >"$log" 2>&1 || ok=0
+    logs=("$dir"/fuzz-*.log)
+  else
+    "$root/build-fuzz/fuzz-$n" "${args[@]}" >"$log" 2>&1 || ok=0
+    logs=("$log")
+  fi
+  if [ "$ok" = 1 ] && ! grep -qE '^==[0-9]+==|runtime error|deadly signal' "${logs[@]}"; then
+    echo "fuzz: $n: $(cat "${logs[@]}" | awk '/^stat::number_of_executed_units/ {s += $2} END {print s}') inputs, nothing found"
   else
     echo "fuzz: $n: FOUND A FAULT"
-    grep -E -A30 '^==[0-9]+==|runtime error|Test unit written|ALARM|deadly signal' "$log" | head -60
+    grep -h -E -A30 '^==[0-9]+==|runtime error|Test unit written|ALARM|deadly signal' "${logs[@]}" | head -60
     return 1
   fi
 }
