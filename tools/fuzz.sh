@@ -49,7 +49,9 @@ root=$PWD
 fuzz_one() {
   local n=$1 scratch=$root/build-fuzz/corpus/$1 log=$root/build-fuzz/fuzz-$1.log logs
   mkdir -p "$scratch"
-  local args=("${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  # The readers' own warnings (a line on stderr per input) are dropped; libFuzzer's
+  # and the sanitizers' reports still reach the log.
+  local args=("${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -close_fd_mask=2
     -artifact_prefix="$root/build-fuzz/crash-$n-" "$scratch" "$root/fuzz/corpus/$n")
   local ok=1
   if [ "$workers" -gt 1 ]; then
