@@ -183,6 +183,37 @@ TEST_F(GfxTest, OnlyPngIsReadAndDamageAnywhereIsRefused) {
   }
 }
 
+TEST_F(GfxTest, AskingChecksTheFileButOnlyThePixelsBeingNeededDecodesThem) {
+  // A headless run that takes no shot lays scenes out from the headers alone.
+  const std::string good = readAsset("clock/center.png");
+  writeFile("img/good.png", good);
+  // Image data that does not inflate, under a CRC made right: only decoding finds it.
+  std::string bad = good;
+  const size_t idat = bad.find("IDAT");
+  const uint32_t length = static_cast<uint8_t>(bad[idat - 4]) << 24 | static_cast<uint8_t>(bad[idat - 3]) << 16 |
+                          static_cast<uint8_t>(bad[idat - 2]) << 8 | static_cast<uint8_t>(bad[idat - 1]);
+  for (size_t i = idat + 4; i < idat + 4 + length; ++i) bad[i] = '\x55';
+  uint32_t crc = 0xffffffffu;
+  for (size_t i = idat; i < idat + 4 + length; ++i) {
+    crc ^= static_cast<uint8_t>(bad[i]);
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc = ~crc;
+  for (int k = 0; k < 4; ++k) bad[idat + 4 + length + k] = static_cast<char>(crc >> (24 - 8 * k));
+  writeFile("img/bad-data.png", bad);
+  for (const char* p : {"img/good.png", "img/bad-data.png"}) {
+    eng::images().request(p);
+    EXPECT_GT(eng::images().naturalSize(p).x, 0) << p;
+  }
+  EXPECT_EQ(eng::images().bytesHeld(), 0u);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_NE(eng::images().get("img/good.png")->surface, nullptr);
+  EXPECT_GT(eng::images().bytesHeld(), 0u);
+  EXPECT_EQ(eng::images().get("img/bad-data.png")->surface, nullptr);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings.empty() ? "" : warnings[0].substr(0, 30), "broken image: img/bad-data.png");
+}
+
 TEST_F(GfxTest, PicturesDecodeToTheSamePixelsAsSdlImage) {
   // One of each kind the assets hold: 8-bit and 4-bit palettes, with and without transparency.
   for (const char* rel : {"clock/center.png", "clock/minute-hand.png", "img/games/shapes/artBoardBG.png",
@@ -394,12 +425,13 @@ TEST_F(BackgroundDecoding, AScenePastTheBudgetArrivesOverFramesEachPictureDecode
 TEST_F(GfxTest, AScenesPicturesGoWithItUnlessTheNextSceneAsksForThem) {
   for (const char* p : {"img/a.png", "img/b.png", "img/c.png"}) writeSolidPng(p, 32, 32, 0xff224466);
   const size_t one = 32 * 32 * 4;
+  // Each scene's pictures decoded (as for a shot): asking alone decodes nothing.
   eng::images().markScene();
-  eng::images().request("img/a.png");
-  eng::images().request("img/b.png");
+  eng::images().get("img/a.png");
+  eng::images().get("img/b.png");
   eng::images().markScene();  // the next scene is built while the first still shows
-  eng::images().request("img/b.png");
-  eng::images().request("img/c.png");
+  eng::images().get("img/b.png");
+  eng::images().get("img/c.png");
   EXPECT_EQ(eng::images().bytesHeld(), 3 * one);
   const uint64_t decoded = eng::images().decoded();
   eng::images().sceneGone();
