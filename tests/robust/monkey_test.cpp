@@ -53,3 +53,25 @@ TEST(Monkey, AFailingScriptReplaysAndTheReportNamesTheRule) {
                status);
   EXPECT_EQ(status, 0) << log;
 }
+
+TEST(Monkey, TheWayHomeClearsWhatAChildLeftInTheWay) {
+  // Not faults of the app, so not failures: the information panel left open over the
+  // menu's play button, and the painting game's brush left lying over its home button
+  // (the back key does nothing in a game, so home is the only way out).
+  auto out = testrun::freshDir("monkey-way-home");
+  struct Case {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"panel", "wait 1000\ntap 445 35\nwait 100\n"},
+      {"brush", "wait 1000\ntap 405 250\nwait 2000\ntap 405 130\nwait 20000\ndrag 170 250 38 30 500\nwait 500\n"},
+  };
+  for (auto& c : cases) {
+    std::ofstream(out / (std::string(c.name) + ".txt")) << c.script;
+    int status = 0;
+    std::string log = monkey("--replay " + testrun::quote((out / (std::string(c.name) + ".txt")).string()) +
+                                 " --out " + testrun::quote(out.string()),
+                             status);
+    EXPECT_EQ(status, 0) << c.name << ": " << log;
+  }
+}

@@ -187,20 +187,28 @@ bool findHome(const Json& node, float& x, float& y) {
 }
 
 // After the play: home (or back, if home does not take), then play, must reach page 1.
+// As a child would: something left lying over the home button (a brush) is dragged
+// off it before the second try, and something left over the menu (the information
+// panel, which closes on a touch outside its sheet) is touched away once.
 Result check(const Config& cfg, const std::vector<Action>& actions, const std::string& tag) {
   std::string script = join(actions);
   Result r;
   std::string tail = "wait 3000\n";
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  bool menuCleared = false;
+  for (int attempt = 0; attempt < 6; ++attempt) {
     Result now = runOnce(cfg, script + tail, tag);
     if (now.failed) return now;
     if (now.appEnded) return now;  // the back key on the menu ended the app: nothing to reach
     if (now.lastDump.value("scene", "") == "mainMenu") {
-      if (now.playDump.value("scene", "") != "firstPage1") {
-        now.failed = true;
-        now.why = "home then play does not reach page 1";
-        now.detail = "play on the main menu led to " + now.playDump.value("scene", "");
+      if (now.playDump.value("scene", "") == "firstPage1") return now;
+      if (!menuCleared) {
+        menuCleared = true;
+        tail += "tap 20 300\nwait 3000\n";
+        continue;
       }
+      now.failed = true;
+      now.why = "home then play does not reach page 1";
+      now.detail = "play on the main menu led to " + now.playDump.value("scene", "");
       return now;
     }
     float x, y;
@@ -208,12 +216,17 @@ Result check(const Config& cfg, const std::vector<Action>& actions, const std::s
     if (now.lastDump.contains("display"))
       for (auto& n : now.lastDump["display"])
         if ((home = findHome(n, x, y))) break;
-    if (home && attempt % 2 == 0) tail += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 3000\n";
-    else tail += attempt < 3 ? "key back\nwait 3000\n" : "tap 240 160\nwait 3000\n";
+    if (home && attempt % 2 == 0) {
+      std::string at = std::to_string(x) + " " + std::to_string(y);
+      if (attempt > 0) tail += "drag " + at + " 240 200 300\nwait 500\n";
+      tail += "tap " + at + "\nwait 3000\n";
+    } else {
+      tail += attempt < 3 ? "key back\nwait 3000\n" : "tap 240 160\nwait 3000\n";
+    }
   }
   r.failed = true;
   r.why = "home then play does not reach page 1";
-  r.detail = "still not on the main menu after five tries";
+  r.detail = "still not on the main menu after six tries";
   return r;
 }
 
