@@ -71,7 +71,8 @@ fuzz_one() {
     return 1
   fi
 }
-echo "fuzz: ${names[*]}: ${FUZZ_RUNS:+$FUZZ_RUNS inputs}${FUZZ_RUNS:-${seconds}s} each"
+if [ -n "${FUZZ_RUNS:-}" ]; then amount="$FUZZ_RUNS inputs"; else amount="${seconds}s"; fi
+echo "fuzz: ${names[*]}: $amount each${FUZZ_WORKERS:+, over $workers workers}"
 failed=()
 if [ -n "${FUZZ_PARALLEL:-}" ]; then  # all at once, one core each
   pids=()
