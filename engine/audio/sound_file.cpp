@@ -96,6 +96,35 @@ bool isOgg(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std:
 
 }  // namespace
 
+std::optional<DecodedSound> decodeOgg(const std::vector<uint8_t>& bytes) {
+  auto info = isOgg(bytes) ? probeOgg(bytes) : std::nullopt;
+  if (!info) return std::nullopt;
+  MemoryFile m{&bytes};
+  OggVorbis_File vf;
+  ov_callbacks io{oggRead, oggSeek, nullptr, oggTell};
+  if (ov_open_callbacks(&m, &vf, nullptr, 0, io) != 0) return std::nullopt;
+  DecodedSound out{info->sampleRate, info->channels, {}};
+  out.samples.resize(static_cast<size_t>(info->frames) * static_cast<size_t>(info->channels));
+  size_t at = 0;
+  const size_t total = out.samples.size() * sizeof(int16_t);
+  bool ok = true;
+  while (at < total) {
+    int section = 0;
+    long n = ov_read(&vf, reinterpret_cast<char*>(out.samples.data()) + at,
+                     static_cast<int>(std::min<size_t>(total - at, 1 << 16)), 0, 2, 1, &section);
+    if (n == 0) break;
+    if (n < 0 || ov_info(&vf, -1)->channels != info->channels) {  // damaged, or a stream that changes form
+      ok = false;
+      break;
+    }
+    at += static_cast<size_t>(n);
+  }
+  ov_clear(&vf);
+  if (!ok || at == 0) return std::nullopt;
+  out.samples.resize(at / sizeof(int16_t));
+  return out;
+}
+
 std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return std::nullopt;
   if (isOgg(bytes)) return probeOgg(bytes);

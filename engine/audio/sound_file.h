@@ -24,6 +24,14 @@ struct SoundFileInfo {
 std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes);
 std::optional<SoundFileInfo> probeSoundFile(const std::string& path);
 
+// A whole Ogg Vorbis file held in memory, decoded to 16-bit interleaved samples;
+// nothing when it is not one or cannot be decoded to its end.
+struct DecodedSound {
+  int sampleRate = 0, channels = 0;
+  std::vector<int16_t> samples;
+};
+std::optional<DecodedSound> decodeOgg(const std::vector<uint8_t>& bytes);
+
 enum class SoundContainer { Wav, Aiff };
 // ".aif" and ".aiff" (any case) are AIFF; everything else, a bare name included, is WAV.
 SoundContainer containerForPath(const std::string& path);

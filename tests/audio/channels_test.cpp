@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sndfile.h>
@@ -11,6 +12,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/sound_file.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace audiotest {
@@ -433,6 +435,23 @@ TEST_F(Channels, VirtualLengthsComeFromTheFiles) {
     audio->dispose(sound);
     EXPECT_EQ(audio->getDuration(sound), 0) << "a disposed sound";
   }
+}
+
+// What the mixer plays of an OGG Vorbis file: every frame the probe counts, and
+// nothing of a file that is no OGG or is cut short.
+TEST_F(Channels, OggDecodesWholeOrNotAtAll) {
+  writeSound("media/d.ogg", 700, 22050);
+  auto bytes = *eng::resources().read("media/d.ogg");
+  auto pcm = eng::decodeOgg(bytes);
+  ASSERT_TRUE(pcm);
+  EXPECT_EQ(pcm->sampleRate, 22050);
+  EXPECT_EQ(pcm->channels, 1);
+  EXPECT_EQ(static_cast<int64_t>(pcm->samples.size()), eng::probeSound(bytes)->frames);
+  EXPECT_GT(*std::max_element(pcm->samples.begin(), pcm->samples.end()), 4000);  // the tone, not silence
+  writeSound("media/d.wav", 100, 22050);
+  EXPECT_FALSE(eng::decodeOgg(*eng::resources().read("media/d.wav")));
+  bytes.resize(bytes.size() / 2);
+  EXPECT_FALSE(eng::decodeOgg(bytes));
 }
 
 }  // namespace

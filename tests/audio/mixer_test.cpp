@@ -65,6 +65,7 @@ TEST_F(Mixer, ASoundRunsToItsEndAndIsReportedOnTheFrameThread) {
   writeSound("rec.aif", 40, 22050);
   for (auto load : std::vector<std::function<eng::SoundHandle()>>{
            [&] { return audio->loadSound("media/short.wav"); },
+           [&] { return audio->loadSound("media/short.ogg"); },
            [&] { return audio->loadStream("media/short.ogg"); },
            [&] { return audio->loadStream("rec.aif", dir_.string()); }}) {
     ends.clear();

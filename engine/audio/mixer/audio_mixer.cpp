@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -56,7 +57,36 @@ struct Decoding {
   }
 };
 
+// Ogg Vorbis is decoded here and converted to the mixer's form: SDL_mixer's own
+// loader holds the audio device's lock for the whole decode, so that every
+// channel call on the frame thread (and the sound itself) would wait for it.
+Mix_Chunk* decodeOggChunk(const std::vector<uint8_t>& bytes) {
+  auto pcm = decodeOgg(bytes);
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!pcm || !Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(pcm->channels), pcm->sampleRate, format,
+                        static_cast<Uint8>(channels), freq) < 0)
+    return nullptr;
+  cvt.len = static_cast<int>(pcm->samples.size() * sizeof(int16_t));
+  auto* buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(cvt.len) * static_cast<size_t>(cvt.len_mult)));
+  if (!buf) return nullptr;
+  std::memcpy(buf, pcm->samples.data(), static_cast<size_t>(cvt.len));
+  pcm.reset();
+  cvt.buf = buf;
+  Mix_Chunk* chunk = nullptr;
+  if (SDL_ConvertAudio(&cvt) == 0) chunk = Mix_QuickLoad_RAW(buf, static_cast<Uint32>(cvt.len_cvt));
+  if (!chunk) {
+    SDL_free(buf);
+    return nullptr;
+  }
+  chunk->allocated = 1;  // Mix_FreeChunk frees the samples with SDL_free
+  return chunk;
+}
+
 Mix_Chunk* decode(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return decodeOggChunk(bytes);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
 }
