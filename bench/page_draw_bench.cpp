@@ -4,7 +4,7 @@
 // headless at 1136 × 640 up to page 6 (the busiest page: the dinner, four figures,
 // the text strip); then, inside that frame, page 6 and the calibration are drawn in
 // turn frame by frame, each on a renderer of its own (the software one; and, where
-// there is a display, the window's, with compact textures and without them), and the
+// there is a display, the window's, with compact textures and without), and the
 // ratio of each to the calibration is reported (`x_calib`, `x_calib_full`). An
 // empty frame in the window gives the floor. Goal: page 6 at most 0.5.
 //
@@ -19,20 +19,23 @@
 //     software  page 19.9 to 24.9 ms, calibration 62.1 to 80.1 ms: 0.31 to 0.32
 //     window    page 24.4 to 24.7 ms, calibration 26.3 to 26.5 ms: 0.92 to 0.94
 //   with compact textures in the window (pictures drawn at half their pixels or
-//   less shrunk when uploaded; the small pictures of a folder in one atlas, so each
-//   figure is one call: 47 calls a frame, of them 27 off the screen, from 82), five
-//   runs at load average 26 to 33, each paired in the run with full textures:
-//     window    compact 1.03 to 1.54, full textures 1.19 to 1.79: 13 to 21 % less
-//     empty window frame 0.09 to 0.19
-//     software  0.30 to 0.36 (shots keep full textures: unchanged)
-//   and in separate runs of the old and the new binary, load average 13 to 23:
-//     window    before 1.14 to 1.29 (page 4.0 to 8.0 ms), after 0.99 to 1.01 (4.6 to 5.4 ms)
+//   less shrunk when uploaded: Dumpo's parts, the clock, the table, the chairs, the
+//   buttons), each run paired with full textures, load average 14 to 28:
+//     window    compact 1.19 to 1.34, full textures 1.21 to 1.48: 2 to 10 % less
+//     empty window frame 0.14 to 0.24
+//     software  0.37 (shots keep full textures: unchanged)
+//   Atlases (the small pictures of a folder in one texture, each figure one call,
+//   47 calls a frame from 82) measured on the live pages, paired in one process
+//   against full textures: page 6 0.90 to 0.91 with shrinking, but pages 3 and 5
+//   1.09 to 1.27 (atlas alone: page 3 1.04 to 1.12, page 6 0.98 to 1.00), so they
+//   are off (Renderer::setAtlases); shrinking alone: 0.85 to 0.94 on pages 3, 5, 6.
 // What is left on llvmpipe: an empty frame (clear and present) 0.1 to 0.3 of the
-// calibration, the layer's full-screen copy 0.2 to 0.25, about 20 calls sent a frame
-// (the per-call cost alone about 0.15) and the pixels of the moving figures, the
-// table over them and the strip. Below 0.5 needs frames that redraw only what moved,
-// which needs a back buffer kept from one present to the next: SDL leaves it
-// undefined, and this GLX offers no buffer age to tell.
+// calibration, the layer's full-screen copy 0.2 to 0.25, 55 calls sent a frame (all
+// of them merged into one would save about 0.15, texture switches about as much)
+// and the pixels of the moving figures, the table over them and the strip. Below
+// 0.5 needs frames that redraw only what moved, which needs a back buffer kept from
+// one present to the next: SDL leaves it undefined, and this GLX offers no buffer
+// age to tell.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

@@ -37,11 +37,11 @@ constexpr float kInvisibleAlpha = 0.01f;
 constexpr uint64_t kKeepFrames = 120;
 constexpr uint64_t kSweepEvery = 60;
 // With compact textures, a picture drawn at half its pixels or less (or at most this
-// much more) gets a texture of half the size, a quarter at most...
+// much more) gets a texture of half the size, a quarter at most.
 constexpr float kShrinkSlack = 1.1f;
 constexpr int kMaxShrink = 2;
-// ... and a picture (so shrunk) of at most this many pixels a side shares its folder's
-// atlas: a texture this wide, as high as its pictures need up to the width.
+// With atlases, a picture (so shrunk) of at most this many pixels a side shares its
+// folder's atlas: a texture this wide, as high as its pictures need up to the width.
 constexpr int kAtlasPicture = 512;
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasFirstHeight = 128;
@@ -490,6 +490,7 @@ struct Renderer::Impl {
   FrameStats stats;
   SDL_Rect screenRect{};
   bool compact = true;
+  bool packAtlases = false;
   std::vector<SDL_Texture*> retired;
 
   Impl(SDL_Renderer* r, Images& i, TextEngine& t) : sdl(r), images(i), text(t) {}
@@ -656,7 +657,7 @@ struct Renderer::Impl {
       entry.level = 0;
       s = pic.surface;
     }
-    if (!(compact && s->w <= kAtlasPicture && s->h <= kAtlasPicture && toAtlas(folderOf(pic.file), s, entry)))
+    if (!(packAtlases && s->w <= kAtlasPicture && s->h <= kAtlasPicture && toAtlas(folderOf(pic.file), s, entry)))
       entry.texture = makeTexture(s, "image " + pic.file);
     if (s != pic.surface) SDL_FreeSurface(s);
   }
@@ -1044,6 +1045,7 @@ Renderer::Renderer(SDL_Renderer* target, Images& images, TextEngine& text) {
 Renderer::~Renderer() = default;
 
 void Renderer::setCompactTextures(bool on) { impl_->compact = on; }
+void Renderer::setAtlases(bool on) { impl_->packAtlases = on; }
 
 void Renderer::draw(const DisplayObject& stage) {
   Impl& r = *impl_;

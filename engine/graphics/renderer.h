@@ -32,11 +32,14 @@ class Renderer {
 
   // On (the default): a picture drawn at about half its pixels or less gets a texture
   // of half their size (a quarter at most; made again finer should it be drawn
-  // larger), and small pictures of one folder share a texture (an atlas), so a
-  // figure's parts go out as one call. Fewer texels read and fewer state changes each
-  // frame, less memory. Offscreen renderers (shots) turn it off: every picture is a
-  // texture of its own, at its full pixels.
+  // larger): fewer texels read each frame, less memory. Offscreen renderers (shots)
+  // turn it off: every picture a texture of its full pixels.
   void setCompactTextures(bool on);
+  // On: the small pictures of one folder share a texture (an atlas), so a figure's
+  // parts go out as one call, drawing the same pixels. Off by default: on llvmpipe
+  // fewer calls did not pay for sampling parts of a larger texture (pages 3 and 5
+  // drew slower, page 6 no faster); a GPU whose calls cost more may gain.
+  void setAtlases(bool on);
 
   // Clears to the background and draws `stage` and everything in it, letter-boxed
   // onto the target's output size. The caller presents the frame.

@@ -610,6 +610,7 @@ TEST_F(Frame, AFolderOfPartsSharesOneAtlasAndDrawsWhatTexturesOfTheirOwnDraw) {
   eng::setScreen(960, 640);
   eng::OffscreenRenderer compact(960, 640), exact(960, 640);
   compact.renderer().setCompactTextures(true);
+  compact.renderer().setAtlases(true);
   // The first frame grows the atlas twice as it goes; the second draws from the last one.
   for (const char* frame : {"first", "second"}) {
     SCOPED_TRACE(frame);
