@@ -3,8 +3,10 @@
 #
 #   bench/window_run.sh SCRIPT [APP]
 #
-# Without a display it starts Xvfb on :57. Sound goes through the real mixer to
-# SDL's dummy device. Prints the frame-time probe's summary, the peak resident
+# Without a display it starts Xvfb on :57 (Debian's xvfb package). Sound goes
+# through the real mixer to SDL's dummy device. Vsync is off unless
+# SDL_RENDER_VSYNC says otherwise: with it on, every draw time is the wait for
+# the next refresh and says nothing of what the frame cost. Prints the frame-time probe's summary, the peak resident
 # set, and the resident set sampled each second (first and last ten seconds,
 # highest of each minute),
 # so growth over a long run shows.
@@ -12,6 +14,7 @@ set -eu
 script=$1
 app=${2:-build/tarimbo-shapes}
 if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null || { echo "window_run.sh: no display and no Xvfb (apt-get install xvfb)" >&2; exit 1; }
   Xvfb :57 -screen 0 1280x800x24 >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill $xvfb' EXIT
@@ -20,7 +23,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 data=$(mktemp -d)
 log=$(mktemp)
-SDL_AUDIODRIVER=dummy TARIMBO_FRAME_TIMES=1 /usr/bin/time -v "$app" --screen 1136x640 --data-dir "$data" \
+SDL_AUDIODRIVER=dummy SDL_RENDER_VSYNC=${SDL_RENDER_VSYNC:-0} TARIMBO_FRAME_TIMES=1 /usr/bin/time -v "$app" --screen 1136x640 --data-dir "$data" \
   --script "$script" >/dev/null 2>"$log" &
 pid=$!
 samples=""
