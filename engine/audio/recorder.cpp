@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numbers>
 #include <system_error>
+#include <thread>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -25,10 +26,14 @@ class DeviceMicrophone : public Microphone {
   // Twelve seconds at 22050 Hz: the frame thread drains it every frame, so only a
   // frame thread stalled that long could lose anything.
   DeviceMicrophone() : ring_(1 << 18) {}
-  ~DeviceMicrophone() override { close(); }
+  ~DeviceMicrophone() override {
+    close();
+    finishClosing();
+  }
 
   bool open(int sampleRate, double) override {
     close();
+    finishClosing();
     error_.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
     SDL_AudioSpec want{};
@@ -57,12 +62,16 @@ class DeviceMicrophone : public Microphone {
       trace().warn("the microphone overran: " + std::to_string(lost) + " samples lost");
   }
 
-  // What was captured before closing can still be read.
+  // What was captured before closing can still be read. Pausing waits for a
+  // running callback, so nothing is pushed after it; closing waits for SDL's
+  // capture thread to finish its sleep or read (up to a buffer's time, 46 ms),
+  // so a thread of its own does that rather than the frame.
   void close() override {
     if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // waits for a running callback
+    SDL_PauseAudioDevice(device_, 1);
+    finishClosing();
+    closer_ = std::thread([device = device_] { SDL_CloseAudioDevice(device); });
     device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   std::string error() const override { return error_; }
@@ -72,6 +81,13 @@ class DeviceMicrophone : public Microphone {
     auto* self = static_cast<DeviceMicrophone*>(user);
     self->ring_.push(reinterpret_cast<const int16_t*>(data), static_cast<size_t>(len) / 2);
   }
+  // The audio subsystem is let go here, on the owner's thread, since SDL counts
+  // its users without a lock.
+  void finishClosing() {
+    if (!closer_.joinable()) return;
+    closer_.join();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   bool fail() {
     error_ = SDL_GetError();
     if (error_.empty()) error_ = "no capture device";
@@ -79,6 +95,7 @@ class DeviceMicrophone : public Microphone {
   }
 
   SDL_AudioDeviceID device_ = 0;
+  std::thread closer_;  // closing the device before last
   SampleRing ring_;
   std::string error_;
 };
