@@ -4,9 +4,11 @@
 #   bench/window_run.sh SCRIPT [APP]
 #
 # Without a display it starts Xvfb on :57 (Debian's xvfb package). Sound goes
-# through the real mixer to SDL's dummy device. Vsync is off unless
-# SDL_RENDER_VSYNC says otherwise: with it on, every draw time is the wait for
-# the next refresh and says nothing of what the frame cost. Prints the frame-time probe's summary, the peak resident
+# through the real mixer to SDL's dummy device. The window keeps vsync, as the
+# app runs, so the gaps are what the screen shows; each draw time then includes
+# the wait for the refresh. SDL_RENDER_VSYNC=0 shows what the frames cost
+# instead (the gaps then follow the app's own pacing: a frame's work lands
+# after the previous frame's rest, so they run a few milliseconds long). Prints the frame-time probe's summary, the peak resident
 # set, and the resident set sampled each second (first and last ten seconds,
 # highest of each minute),
 # so growth over a long run shows.
@@ -23,7 +25,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 data=$(mktemp -d)
 log=$(mktemp)
-SDL_AUDIODRIVER=dummy SDL_RENDER_VSYNC=${SDL_RENDER_VSYNC:-0} TARIMBO_FRAME_TIMES=1 /usr/bin/time -v "$app" --screen 1136x640 --data-dir "$data" \
+SDL_AUDIODRIVER=dummy TARIMBO_FRAME_TIMES=1 /usr/bin/time -v "$app" --screen 1136x640 --data-dir "$data" \
   --script "$script" >/dev/null 2>"$log" &
 pid=$!
 samples=""
