@@ -92,9 +92,9 @@ std::optional<SoundFileInfo> probeOgg(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-bool isOgg(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0; }
-
 }  // namespace
+
+bool isOgg(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0; }
 
 std::optional<DecodedSound> decodeOgg(const std::vector<uint8_t>& bytes) {
   auto info = isOgg(bytes) ? probeOgg(bytes) : std::nullopt;

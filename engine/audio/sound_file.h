@@ -24,6 +24,9 @@ struct SoundFileInfo {
 std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes);
 std::optional<SoundFileInfo> probeSoundFile(const std::string& path);
 
+// Whether the bytes begin as an Ogg file does.
+bool isOgg(const std::vector<uint8_t>& bytes);
+
 // A whole Ogg Vorbis file held in memory, decoded to 16-bit interleaved samples;
 // nothing when it is not one or cannot be decoded to its end.
 struct DecodedSound {

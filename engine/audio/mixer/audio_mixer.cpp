@@ -86,7 +86,7 @@ Mix_Chunk* decodeOggChunk(const std::vector<uint8_t>& bytes) {
 }
 
 Mix_Chunk* decode(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return decodeOggChunk(bytes);
+  if (isOgg(bytes)) return decodeOggChunk(bytes);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
 }
