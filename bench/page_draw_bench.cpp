@@ -55,6 +55,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/platform/host.h"
 #include "engine/platform/window/frame_probe.h"
+#include "engine/platform/window/window_platform.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void BM_Page6Software(benchmark::State& state) {
 }
 BENCHMARK(BM_Page6Software)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Runs `draw` on the window's renderer (OpenGL where there is one); needs a display
+// Runs `draw` on the renderer the app's window draws with; needs a display
 // (DISPLAY=:99 after `Xvfb :99 &`).
 void inWindow(benchmark::State& state, const std::function<void(SDL_Renderer*)>& draw) {
   if (!std::getenv("DISPLAY")) return state.SkipWithError("no display");
@@ -175,7 +176,7 @@ void inWindow(benchmark::State& state, const std::function<void(SDL_Renderer*)>&
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // the headless run asked for none
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
   SDL_Window* window = SDL_CreateWindow("page draw bench", 0, 0, kScreenW, kScreenH, SDL_WINDOW_SHOWN);
-  SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  SDL_Renderer* sdl = window ? eng::createWindowRenderer(window) : nullptr;
   if (sdl) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(sdl, &info);

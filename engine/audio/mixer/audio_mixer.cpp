@@ -29,6 +29,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/mixer/pcm_convert.h"
 #include "engine/audio/sound_file.h"
 #include "engine/driver/trace.h"
 
@@ -64,21 +65,12 @@ Mix_Chunk* decodeOggChunk(const std::vector<uint8_t>& bytes) {
   auto pcm = decodeOgg(bytes);
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  if (!pcm || !Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(pcm->channels), pcm->sampleRate, format,
-                        static_cast<Uint8>(channels), freq) < 0)
+  ConvertedPcm converted;
+  if (!pcm || !Mix_QuerySpec(&freq, &format, &channels) || !convertPcm(*pcm, format, channels, freq, converted))
     return nullptr;
-  cvt.len = static_cast<int>(pcm->samples.size() * sizeof(int16_t));
-  auto* buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(cvt.len) * static_cast<size_t>(cvt.len_mult)));
-  if (!buf) return nullptr;
-  std::memcpy(buf, pcm->samples.data(), static_cast<size_t>(cvt.len));
-  pcm.reset();
-  cvt.buf = buf;
-  Mix_Chunk* chunk = nullptr;
-  if (SDL_ConvertAudio(&cvt) == 0) chunk = Mix_QuickLoad_RAW(buf, static_cast<Uint32>(cvt.len_cvt));
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(converted.data, static_cast<Uint32>(converted.bytes));
   if (!chunk) {
-    SDL_free(buf);
+    SDL_free(converted.data);
     return nullptr;
   }
   chunk->allocated = 1;  // Mix_FreeChunk frees the samples with SDL_free

@@ -65,9 +65,12 @@ void FrameProbe::updated() {
   if (on()) update_ = nowMs();
 }
 
+void FrameProbe::rested(double ms) { rest_ = ms; }
+
 void FrameProbe::drawn(const std::string& scene) {
   if (!on()) return;
-  const double end = nowMs(), update = update_ - start_, draw = end - update_;
+  const double end = nowMs(), update = update_ - start_, draw = end - update_ - rest_;
+  rest_ = 0;
   const double gap = lastEnd_ < 0 ? 0 : end - lastEnd_;
   ++frames_;
   if (firstFrame_ < 0) {

@@ -32,6 +32,7 @@ class FrameProbe {
   // draw (display list to the renderer, presented).
   void frameStart();
   void updated();
+  void rested(double ms);  // time spent waiting for the frame's turn, not drawing
   void drawn(const std::string& scene);
 
   // Prints the summary, after drawing the calibration with `renderer`.
@@ -41,7 +42,7 @@ class FrameProbe {
   enum class Mode { Off, Slow, All };
   static double nowMs();
   Mode mode_ = Mode::Off;
-  double start_ = 0, update_ = 0, lastEnd_ = -1, firstFrame_ = -1;
+  double start_ = 0, update_ = 0, rest_ = 0, lastEnd_ = -1, firstFrame_ = -1;
   double longestGap_ = 0, longestUpdate_ = 0, longestDraw_ = 0;
   int64_t frames_ = 0, longestGapFrame_ = 0;
   std::map<std::string, std::vector<double>> drawsByScene_;

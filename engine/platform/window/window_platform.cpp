@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cmath>
+#include <filesystem>
 
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
@@ -13,6 +15,26 @@ namespace eng {
 
 namespace {
 
+// A Linux desktop without a graphics device still has OpenGL, but as a software
+// rasteriser (Mesa's llvmpipe): it keeps LLVM resident (about 70 MB) and draws these
+// scenes slower than SDL's own software renderer writing straight to the window.
+bool noGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  return !std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+  return false;
+#endif
+}
+
+double refreshPeriodMs(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 30)
+    return 1000.0 / mode.refresh_rate;
+  return 1000.0 / 60;
+}
+
 class WindowPlatform final : public Platform {
  public:
   WindowPlatform(int w, int h, const std::string& title, bool fullscreen) {
@@ -20,9 +42,13 @@ class WindowPlatform final : public Platform {
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return;
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    sdl_ = createWindowRenderer(window_);
     if (sdl_) {
+      SDL_RendererInfo info;
+      // The software renderer may claim vsync, but a window surface is shown at once.
+      vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+               (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+      period_ = refreshPeriodMs(window_);
       renderer_ = std::make_unique<Renderer>(sdl_);
       images().setBackgroundDecoding(true);  // scenes change without waiting for their pictures
     }
@@ -48,12 +74,9 @@ class WindowPlatform final : public Platform {
     probe_.updated();
     renderer_->background = runtime().background;
     renderer_->draw(runtime().scenes.stage());
+    if (!vsync_) probe_.rested(awaitPresent());
     SDL_RenderPresent(sdl_);
     if (probe_.on()) probe_.drawn(runtime().scenes.currentName());
-    // Without vsync, keep to about 60 frames a second.
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
-                       static_cast<double>(SDL_GetPerformanceFrequency()) - now;
-    if (spent < 15) SDL_Delay(static_cast<Uint32>(15 - spent));
   }
 
   bool shot(const std::string& path) override {
@@ -166,15 +189,44 @@ class WindowPlatform final : public Platform {
     return ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
   }
 
+  double nowMs() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+  // Without vsync the frame keeps its own beat: it presents on a fixed schedule,
+  // so a heavier frame after a light one is not shown late. A frame that misses its
+  // time starts the schedule again rather than rushing the next ones. Returns the
+  // milliseconds spent waiting.
+  double awaitPresent() {
+    const double now = nowMs();
+    if (nextPresent_ <= 0 || now > nextPresent_ + period_) nextPresent_ = now;
+    const double wait = nextPresent_ - now;
+    if (wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
+    nextPresent_ += period_;
+    return nowMs() - now;
+  }
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   FrameProbe probe_;
   Uint64 start_ = 0;
-  bool closed_ = false, mouseDown_ = false;
+  double period_ = 1000.0 / 60, nextPresent_ = 0;
+  bool vsync_ = false, closed_ = false, mouseDown_ = false;
 };
 
 }  // namespace
+
+SDL_Renderer* createWindowRenderer(SDL_Window* window) {
+  // The software renderer draws into the window's own surface, not through OpenGL.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;  // the user's word wins
+  if (!chosen && noGraphicsDevice()) {
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
+  }
+  if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) return r;
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
 
 std::unique_ptr<Platform> makeWindowPlatform(int width, int height, const std::string& title, bool fullscreen) {
   auto w = std::make_unique<WindowPlatform>(width, height, title, fullscreen);
