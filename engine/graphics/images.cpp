@@ -119,6 +119,7 @@ Images::Entry& Images::entry(const std::string& path, bool pixels) {
     trim(path);
   }
   it->second.lastUse = ++clock_;
+  it->second.ofGoneScene = false;
   return it->second;
 }
 
@@ -324,9 +325,17 @@ void Images::textureGone(const std::string& path) {
 void Images::markScene() { sceneMark_ = clock_ + 1; }
 
 void Images::sceneGone() {
+  ++scenesGone_;
   for (auto& [path, e] : entries_) {
-    if (e.lastUse < sceneMark_ && (e.job || e.picture->surface)) keepSizeOnly(e);
+    if (e.lastUse >= sceneMark_) continue;
+    e.ofGoneScene = true;
+    if (e.job || e.picture->surface) keepSizeOnly(e);
   }
+}
+
+bool Images::ofGoneScene(const std::string& path) const {
+  auto it = entries_.find(path);
+  return it != entries_.end() && it->second.ofGoneScene;
 }
 
 void Images::setBackgroundDecoding(bool on) {

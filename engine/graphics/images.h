@@ -89,6 +89,10 @@ class Images {
   // picture not asked for since (pictures of the scene that went, and only of it).
   void markScene();
   void sceneGone();
+  // Counts sceneGone() calls, so that a renderer can tell when to look.
+  uint64_t scenesGone() const { return scenesGone_; }
+  // Whether the picture was last asked for by a scene that has gone since.
+  bool ofGoneScene(const std::string& path) const;
 
   // Decoded pictures beyond this many bytes are dropped, least recently used first
   // (a renderer still drawing one keeps it alive through its PictureRef).
@@ -129,6 +133,7 @@ class Images {
     uint64_t lastUse = 0;
     bool dropped = false;  // only the size is kept; get() decodes it again
     int textures = 0;      // renderers holding a texture of it
+    bool ofGoneScene = false;
     std::shared_ptr<Job> job;  // while a worker decodes it
   };
   // `pixels`: the caller needs the pixels, so a picture reduced to its size is decoded again.
@@ -143,7 +148,7 @@ class Images {
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> warned_;
   size_t bytes_ = 0, budget_;
-  uint64_t clock_ = 0, decoded_ = 0, sceneMark_ = 0;
+  uint64_t clock_ = 0, decoded_ = 0, sceneMark_ = 0, scenesGone_ = 0;
   uint64_t uploadFrame_ = 0;
   size_t uploadBytes_ = 0;
 

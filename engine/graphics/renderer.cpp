@@ -32,8 +32,8 @@ constexpr float kLineJoinLimit = 2;    // line joins whose miter would be longer
 // that only take touches sit there, so they cost no pixels.
 constexpr float kInvisibleAlpha = 0.01f;
 // Textures of pictures no longer in the display list (hidden ones count as in it)
-// are released after this many frames: a scene's pictures go soon after the
-// scene, unless the next one shows them too.
+// are released after this many frames; those of a scene that has gone, and that
+// the next scene did not ask for, at the first frame drawn without them.
 constexpr uint64_t kKeepFrames = 120;
 constexpr uint64_t kSweepEvery = 60;
 // With compact textures, a picture drawn at half its pixels or less (or at most this
@@ -459,6 +459,7 @@ struct Renderer::Impl {
   Batch batch;
   std::optional<SDL_Rect> clip;
   uint64_t frame = 0;
+  uint64_t scenesSeenGone = 0;  // images.scenesGone() when last looked at
   std::unordered_map<std::string, PictureTexture> pictures;  // by resource path
   std::unordered_map<std::string, Atlas> atlases;            // by folder
   std::unordered_map<const Text*, TextTexture> texts;
@@ -1010,13 +1011,26 @@ struct Renderer::Impl {
     texturesChanged = false;
   }
 
-  // Releases the textures of what has not been drawn for a while.
+  // Releases the textures of what has not been drawn for a while, and of the
+  // pictures of a scene that has gone.
   void sweep() {
-    if (frame % kSweepEvery) return;
-    dropUnused(pictures, [this](const std::string& path, PictureTexture& e) {
+    const auto releasePicture = [this](const std::string& path, PictureTexture& e) {
       if (e.drawable()) images.textureGone(path);
       release(e);
-    });
+    };
+    if (images.scenesGone() != scenesSeenGone) {
+      scenesSeenGone = images.scenesGone();
+      for (auto it = pictures.begin(); it != pictures.end();) {
+        if (it->second.used == frame || !images.ofGoneScene(it->first)) {
+          ++it;
+          continue;
+        }
+        releasePicture(it->first, it->second);
+        it = pictures.erase(it);
+      }
+    }
+    if (frame % kSweepEvery) return;
+    dropUnused(pictures, releasePicture);
     dropUnused(texts, [this](const Text*, TextTexture& e) {
       if (e.texture) destroy(e.texture);
     });

@@ -482,6 +482,35 @@ TEST_F(Frame, TexturesOfPicturesLeftOutOfTheDisplayListAreReleased) {
   EXPECT_TRUE(near(at(215, 148), kGreen));  // made anew from the file as it is now
 }
 
+TEST_F(Frame, TexturesOfAGoneScenesPicturesGoAtTheFirstFrameDrawnWithoutThem) {
+  // The scene that goes shows two pictures; the next one asks for one of them too.
+  writeQuadrants("img/old.png");
+  writeQuadrants("img/both.png");
+  eng::images().markScene();
+  auto old = image("img/old.png", 100, 50), both = image("img/both.png", 100, 50);
+  old->x = 120, old->y = 160, both->x = 360, both->y = 160;
+  stage->insert(old);
+  stage->insert(both);
+  draw();  // one renderer throughout
+  eng::images().markScene();
+  auto next = image("img/both.png", 100, 50);
+  next->x = 360, next->y = 160;
+  stage->remove(old.get());
+  stage->remove(both.get());
+  stage->insert(next);
+  eng::images().sceneGone();
+  // Textures made from now on show the files as they are now.
+  writeSolidPng("img/old.png", 100, 50, 0xff00ff00);
+  writeSolidPng("img/both.png", 100, 50, 0xff00ff00);
+  off->renderer().draw(*stage);
+  auto back = image("img/old.png", 100, 50);
+  back->x = 120, back->y = 160;
+  stage->insert(back);
+  off->renderer().draw(*stage);
+  EXPECT_TRUE(near(at(95, 148), kGreen));   // its texture went: made anew from the file
+  EXPECT_TRUE(near(at(335, 148), kRed));    // the next scene's keeps the texture made first
+}
+
 }  // namespace
 
 // ---- the backdrop layer
