@@ -4,9 +4,10 @@
 // headless at 1136 × 640 up to page 6 (the busiest page: the dinner, four figures,
 // the text strip); then, inside that frame, page 6 and the calibration are drawn in
 // turn frame by frame, each on a renderer of its own (the software one; and, where
-// there is a display, the window's, with compact textures and without), and the
-// ratio of each to the calibration is reported (`x_calib`, `x_calib_full`). An
-// empty frame in the window gives the floor. Goal: page 6 at most 0.5.
+// there is a display, the one the app's window draws with, with compact textures
+// and without), and the ratio of each to the calibration is reported (`x_calib`,
+// `x_calib_full`). An empty frame in the window gives the floor. Goal: page 6 at
+// most 0.5.
 //
 // Medians of 200 frames each, on a busy 15-core machine; the window is OpenGL on
 // llvmpipe under Xvfb (DISPLAY set). The ratios move with the load: the
@@ -36,6 +37,17 @@
 // 0.5 needs frames that redraw only what moved, which needs a back buffer kept from
 // one present to the next: SDL leaves it undefined, and this GLX offers no buffer
 // age to tell.
+// Since then a window with no graphics device draws with SDL's software renderer
+// (the window's renderer here too; SDL_RENDER_DRIVER=opengl SDL_RENDER_VSYNC=0
+// brings llvmpipe back). Quiet machine, one run each:
+//     window, software  page 5.6 ms, calibration 17.4 ms: 0.32 (full textures 0.36)
+//                       empty frame 0.015
+//     window, OpenGL    page 1.8 ms, calibration 2.0 ms: 0.92; empty frame 0.33
+//   on two cores (taskset -c 2,3, LP_NUM_THREADS=2):
+//     window, software  page 5.1 ms, calibration 15.5 ms: 0.33
+//     window, OpenGL    page 7.1 ms, calibration 5.1 ms: 1.40
+// The calibration's turned quads are what the software renderer does worst: on
+// many cores llvmpipe draws the page faster, on two it is the slower.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
