@@ -20,8 +20,12 @@ namespace {
 // scenes slower than SDL's own software renderer writing straight to the window.
 bool noGraphicsDevice() {
 #if defined(__linux__) && !defined(__ANDROID__)
-  std::error_code ec;
-  return !std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidiactl", ec);
+  // Mesa's drivers, NVIDIA's own, and Windows' GPU as WSL shows it.
+  for (const char* device : {"/dev/dri", "/dev/nvidiactl", "/dev/dxg"}) {
+    std::error_code ec;
+    if (std::filesystem::exists(device, ec)) return false;
+  }
+  return true;
 #else
   return false;
 #endif
