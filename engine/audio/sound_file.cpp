@@ -78,18 +78,26 @@ int oggSeek(void* user, ogg_int64_t offset, int whence) {
 
 long oggTell(void* user) { return static_cast<long>(static_cast<MemoryFile*>(user)->pos); }
 
-std::optional<SoundFileInfo> probeOgg(const std::vector<uint8_t>& bytes) {
-  MemoryFile m{&bytes};
-  OggVorbis_File vf;
+// Opens the Ogg Vorbis file `m` holds into `vf` and tells its format; nothing (and
+// `vf` let go) when it cannot be read. A stream whose length cannot be told (cut
+// before its last page, say) is broken too.
+std::optional<SoundFileInfo> openOgg(MemoryFile& m, OggVorbis_File& vf) {
   ov_callbacks io{oggRead, oggSeek, nullptr, oggTell};
   if (ov_open_callbacks(&m, &vf, nullptr, 0, io) != 0) return std::nullopt;  // it cleans up after itself
   std::optional<SoundFileInfo> out;
   vorbis_info* vi = ov_info(&vf, -1);
   ogg_int64_t frames = ov_pcm_total(&vf, -1);
-  // A stream whose length cannot be told (cut before its last page, say) is broken too.
   if (vi && frames > 0) out = checked({static_cast<int64_t>(frames), static_cast<int>(vi->rate), vi->channels});
-  ov_clear(&vf);
+  if (!out) ov_clear(&vf);
   return out;
+}
+
+std::optional<SoundFileInfo> probeOgg(const std::vector<uint8_t>& bytes) {
+  MemoryFile m{&bytes};
+  OggVorbis_File vf;
+  auto info = openOgg(m, vf);
+  if (info) ov_clear(&vf);
+  return info;
 }
 
 }  // namespace
@@ -97,12 +105,11 @@ std::optional<SoundFileInfo> probeOgg(const std::vector<uint8_t>& bytes) {
 bool isOgg(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0; }
 
 std::optional<DecodedSound> decodeOgg(const std::vector<uint8_t>& bytes) {
-  auto info = isOgg(bytes) ? probeOgg(bytes) : std::nullopt;
-  if (!info) return std::nullopt;
+  if (!isOgg(bytes)) return std::nullopt;
   MemoryFile m{&bytes};
   OggVorbis_File vf;
-  ov_callbacks io{oggRead, oggSeek, nullptr, oggTell};
-  if (ov_open_callbacks(&m, &vf, nullptr, 0, io) != 0) return std::nullopt;
+  auto info = openOgg(m, vf);
+  if (!info) return std::nullopt;
   DecodedSound out{info->sampleRate, info->channels, {}};
   out.samples.resize(static_cast<size_t>(info->frames) * static_cast<size_t>(info->channels));
   size_t at = 0;

@@ -249,11 +249,7 @@ void Images::collect(Entry& e, bool wait) {
         job->done = true;
       }
     }
-    if (job->ahead) {
-      job->ahead = false;
-      ahead_ -= job->pixelBytes;
-      wake_.notify_one();
-    }
+    leaveAhead(*job);
   }
   e.job.reset();
   auto pic = std::make_shared<Picture>();
@@ -304,12 +300,15 @@ void Images::dropJob(Entry& e) {
   std::lock_guard lock(mutex_);
   e.job->taken = true;  // a worker that has not begun it never will
   e.job->dropped = true;
-  if (e.job->ahead) {
-    e.job->ahead = false;
-    ahead_ -= e.job->pixelBytes;
-    wake_.notify_one();
-  }
+  leaveAhead(*e.job);
   e.job.reset();
+}
+
+void Images::leaveAhead(Job& job) {
+  if (!job.ahead) return;
+  job.ahead = false;
+  ahead_ -= job.pixelBytes;
+  wake_.notify_one();  // room for a worker to decode ahead again
 }
 
 size_t Images::bytesAhead() {

@@ -139,6 +139,8 @@ class Images {
   // `pixels`: the caller needs the pixels, so a picture reduced to its size is decoded again.
   Entry& entry(const std::string& path, bool pixels);
   void dropJob(Entry& e);
+  // Under mutex_: the job's pixels no longer count as decoded ahead.
+  void leaveAhead(Job& job);
   void keepSizeOnly(Entry& e);
   PictureRef startDecoding(const std::string& path, int factor, std::shared_ptr<Job>& job);
   void collect(Entry& e, bool wait);

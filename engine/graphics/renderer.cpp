@@ -1020,25 +1020,24 @@ struct Renderer::Impl {
     };
     if (images.scenesGone() != scenesSeenGone) {
       scenesSeenGone = images.scenesGone();
-      for (auto it = pictures.begin(); it != pictures.end();) {
-        if (it->second.used == frame || !images.ofGoneScene(it->first)) {
-          ++it;
-          continue;
-        }
-        releasePicture(it->first, it->second);
-        it = pictures.erase(it);
-      }
+      dropWhere(
+          pictures,
+          [this](const std::string& path, const PictureTexture& e) {
+            return e.used != frame && images.ofGoneScene(path);
+          },
+          releasePicture);
     }
     if (frame % kSweepEvery) return;
-    dropUnused(pictures, releasePicture);
-    dropUnused(texts, [this](const Text*, TextTexture& e) {
+    const auto unused = [this](const auto&, const auto& e) { return e.used + kKeepFrames < frame; };
+    dropWhere(pictures, unused, releasePicture);
+    dropWhere(texts, unused, [this](const Text*, TextTexture& e) {
       if (e.texture) destroy(e.texture);
     });
   }
-  template <class Map, class Release>
-  void dropUnused(Map& entries, Release release) {
+  template <class Map, class Drop, class Release>
+  void dropWhere(Map& entries, Drop drop, Release release) {
     for (auto it = entries.begin(); it != entries.end();) {
-      if (it->second.used + kKeepFrames >= frame) {
+      if (!drop(it->first, it->second)) {
         ++it;
         continue;
       }

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cctype>
-#include <cmath>
 #include <filesystem>
 
 #include "engine/graphics/images.h"
@@ -16,8 +15,9 @@ namespace eng {
 namespace {
 
 // A Linux desktop without a graphics device still has OpenGL, but as a software
-// rasteriser (Mesa's llvmpipe): it keeps LLVM resident (about 70 MB) and draws these
-// scenes slower than SDL's own software renderer writing straight to the window.
+// rasteriser (Mesa's llvmpipe): it keeps LLVM resident (about 70 MB), and with few
+// cores to spread over it draws these scenes slower than SDL's own software
+// renderer writing straight to the window.
 bool noGraphicsDevice() {
 #if defined(__linux__) && !defined(__ANDROID__)
   // Mesa's drivers, NVIDIA's own, and Windows' GPU as WSL shows it.
@@ -71,9 +71,7 @@ class WindowPlatform final : public Platform {
   void frame(std::vector<InputEvent>& input) override {
     probe_.frameStart();
     pump(input);
-    double now = static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
-                 static_cast<double>(SDL_GetPerformanceFrequency());
-    runtime().frame(now, input);
+    runtime().frame(nowMs(), input);
     input.clear();
     probe_.updated();
     renderer_->background = runtime().background;
