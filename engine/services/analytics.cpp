@@ -1,6 +1,8 @@
 #include "engine/services/analytics.h"
 
+#if TARIMBO_STATISTICS
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +30,7 @@ struct Param {
   const char* field;
   const char* name;
 };
-constexpr Param kParams[] = {{"screen", "action_name"}, {"category", "e_c"}, {"action", "e_a"}, {"label", "e_n"}};
+[[maybe_unused]] constexpr Param kParams[] = {{"screen", "action_name"}, {"category", "e_c"}, {"action", "e_a"}, {"label", "e_n"}};
 
 // A queue file bigger than this is not ours: treated as broken rather than read.
 constexpr std::uintmax_t kMaxQueueFileBytes = 8u << 20;
@@ -68,6 +70,7 @@ std::string hex16(std::mt19937_64& rng) {
   return buf;
 }
 
+#if TARIMBO_STATISTICS
 // Only http and https collectors; anything else (or no parsable URL) is refused.
 bool isHttpUrl(const std::string& url) {
   CURLU* u = curl_url();
@@ -176,11 +179,17 @@ class Sender {
   CURL* curl_ = nullptr;
   curl_slist* headers_ = nullptr;
 };
+#endif  // TARIMBO_STATISTICS
 
 }  // namespace
 
 void Analytics::init(AnalyticsSettings settings) {
   shutdown();
+#if !TARIMBO_STATISTICS
+  // Built without libcurl: screens and events are traced, nothing is queued or sent.
+  (void)settings;
+  trace().warn("usage statistics are not built into this program");
+#else
   initCurlOnce();
   settings_ = std::move(settings);
   settings_.maxQueued = std::max<std::size_t>(settings_.maxQueued, 1);
@@ -209,6 +218,7 @@ void Analytics::init(AnalyticsSettings settings) {
   ready_ = true;
   stop_ = false;
   worker_ = std::thread([this] { run(); });
+#endif
 }
 
 void Analytics::shutdown() {
@@ -322,6 +332,7 @@ bool Analytics::rewriteQueue() {
 }
 
 void Analytics::run() {
+#if TARIMBO_STATISTICS
   Sender sender(settings_, stop_);
   if (!sender.usable()) log("no HTTP client; items stay queued");
   std::unique_lock lk(mutex_);
@@ -365,6 +376,7 @@ void Analytics::run() {
     }
   }
   if (needsRewrite_) rewriteQueue();
+#endif
 }
 
 }  // namespace eng

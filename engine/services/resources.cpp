@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+
 namespace eng {
 
 void Resources::setRoot(std::string root) {
@@ -10,8 +12,12 @@ void Resources::setRoot(std::string root) {
 }
 
 // With no root, SDL resolves the bare path itself: inside the APK's assets on Android,
-// in the app bundle on iOS, from the working folder elsewhere.
-std::string Resources::path(const std::string& rel) const { return root_.empty() ? rel : root_ + "/" + rel; }
+// in the app bundle on iOS, from the working folder elsewhere. An absolute path is a file
+// of the system's (an installed font table may name the system's copy of a font).
+std::string Resources::path(const std::string& rel) const {
+  if (root_.empty() || std::filesystem::path(rel).is_absolute()) return rel;
+  return root_ + "/" + rel;
+}
 
 bool Resources::exists(const std::string& rel) const {
   SDL_RWops* rw = SDL_RWFromFile(path(rel).c_str(), "rb");
