@@ -86,9 +86,12 @@ if ldd "$scratch/rebuild/tarimbo-shapes" | grep -q libcurl; then fail "the build
 
 # The window's class is the desktop entry's StartupWMClass, so launchers tie the two.
 if command -v Xvfb >/dev/null && command -v xprop >/dev/null; then
-  display=:$((200 + $$ % 500))
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and says which.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
   xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+  [ -s "$scratch/display" ] || fail "Xvfb did not start"
+  display=:$(head -1 "$scratch/display")
   printf 'wait 4000\n' >"$scratch/wait.script"
   DISPLAY=$display SDL_AUDIODRIVER=dummy "$build/tarimbo-shapes" --data-dir "$scratch/window" \
     --script "$scratch/wait.script" >/dev/null 2>&1 &
@@ -113,8 +116,8 @@ if [ "$(id -u)" != 0 ]; then
 elif dpkg -s tarimbo-shapes >/dev/null 2>&1; then
   skip "installing the package (one is installed on this machine already; left alone)"
 else
+  installed_here=1  # from here on, whatever happens, the package goes again
   dpkg -i "$deb" >/dev/null || fail "the package does not install"
-  installed_here=1
   (cd / && tarimbo-shapes --version | grep -q "Tarimbo Shapes") || fail "the installed program does not start"
   (cd / && tarimbo-shapes --headless --local-time 10:00:00 --data-dir "$scratch/data" --shots "$scratch/shots" \
     --trace "$scratch/trace.jsonl" --script "$source_dir/packaging/linux/tour.script") || fail "the installed app failed"
