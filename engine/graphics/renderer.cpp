@@ -605,7 +605,11 @@ struct Renderer::Impl {
     std::optional<SDL_Rect> outer = clip;
     setClip(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
     if (!v.hideBackground) {
+      // A pixel larger all round: the clip gives the background its crisp edge, where the soft
+      // edge of the fill would leave a lighter line (on a strip that ends at the screen edge).
       Bounds box = v.localBox();
+      const float px = 1 / std::max(lengthScale(m), 1e-3f);
+      box = {box.xMin - px, box.yMin - px, box.xMax + px, box.yMax + px};
       path.assign({{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}});
       fillPath(m, v.backgroundColor, alpha);
     }

@@ -240,7 +240,9 @@ def title_table():
     the title; the book's food for the three of them: the king's square bread,
     Dumpo's round rasgullas, the queen's triangular parathas."""
     w, h = 349.5, 123.75
-    out = [table_cloth(w, 14, 62, 123, [BLUE, MAGENTA, TEAL])]
+    # (the cloth hangs to the picture's bottom edge and past it: the menu shows the
+    # picture ending at the screen's bottom edge, where no gap may show)
+    out = [table_cloth(w, 14, 62, h + 1, [BLUE, MAGENTA, TEAL])]
     # in front of the king (left): square bread and a square cake
     out += [plate(70, 44, 30, 9, GOLD, GOLD_D), bread_square(62, 34, 22), bread_square(82, 38, 18)]
     out += cake_square(120, 30, 24)
