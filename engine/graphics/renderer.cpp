@@ -539,6 +539,15 @@ struct Renderer::Impl {
     Affine m = parent * o.localTransform();
     const bool outer = backdrop;
     backdrop = outer || o.isBackdrop;
+    if (o.fadesWhole && o.alpha < 1) {
+      // Drawn whole, then black over it: the same as fading the finished picture.
+      kind(o, m, parentAlpha);
+      backdrop = outer;
+      constexpr float kFar = 1e4f;  // past every screen edge, so the cover's soft edge never shows
+      path.assign({{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}});
+      fillPath(m, Color{0, 0, 0, 1}, parentAlpha * (1 - o.alpha));
+      return;
+    }
     kind(o, m, alpha);
     backdrop = outer;
   }

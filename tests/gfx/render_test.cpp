@@ -244,6 +244,27 @@ INSTANTIATE_TEST_SUITE_P(
                     return i;
                   },
                   {128, 0, 0}},
+        // Two white rects over each other in a half-faded group: where they overlap the
+        // group shows the same grey as where one lies alone, when it fades whole.
+        AlphaCase{"OverlapInAGroupFadingApart",
+                  [] {
+                    auto g = make<eng::Group>();
+                    g->alpha = 0.5f;
+                    g->insert(rect(240, 160, 40, 40, {1, 1, 1, 1}));
+                    g->insert(rect(250, 160, 40, 40, {1, 1, 1, 1}));
+                    return g;
+                  },
+                  {191, 191, 191}},
+        AlphaCase{"OverlapInAGroupFadingWhole",
+                  [] {
+                    auto g = make<eng::Group>();
+                    g->alpha = 0.5f;
+                    g->fadesWhole = true;
+                    g->insert(rect(240, 160, 40, 40, {1, 1, 1, 1}));
+                    g->insert(rect(250, 160, 40, 40, {1, 1, 1, 1}));
+                    return g;
+                  },
+                  {128, 128, 128}},
         AlphaCase{"InvisibleParentHidesAll",
                   [] {
                     auto g = make<eng::Group>();
@@ -364,6 +385,18 @@ TEST_F(Frame, ScrollViewClipsToItsViewportAndNestedClipsIntersect) {
   EXPECT_TRUE(near(at(250, 160), kYellow));  // inner view inside both
   EXPECT_TRUE(near(at(212, 185), kBlue));
   EXPECT_TRUE(near(at(400, 300), kGreen));
+}
+
+// A view whose edge is the screen's edge: its background fills the last row of pixels too
+// (the clip makes the edge, not the fill's soft rim).
+TEST_F(Frame, ScrollViewBackgroundReachesItsEdgePixels) {
+  auto view = make<eng::ScrollView>();
+  view->x = 240, view->y = 300, view->width = 200, view->height = 40;  // its bottom on the screen's
+  view->backgroundColor = {0, 0, 1, 1};
+  stage->insert(view);
+  draw();
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 480, 639), kBlue));
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 281, 600), kBlue));  // its left edge, x = 140 points
 }
 
 TEST_F(Frame, ScrolledContentMovesUnderTheViewport) {
