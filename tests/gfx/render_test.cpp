@@ -203,6 +203,16 @@ struct AlphaCase {
 };
 class Alpha : public Frame, public ::testing::WithParamInterface<AlphaCase> {};
 
+// Two white rects over each other in a half-faded group.
+eng::ObjectPtr overlappingPair(bool fadesWhole) {
+  auto g = make<eng::Group>();
+  g->alpha = 0.5f;
+  g->fadesWhole = fadesWhole;
+  g->insert(rect(240, 160, 40, 40, {1, 1, 1, 1}));
+  g->insert(rect(250, 160, 40, 40, {1, 1, 1, 1}));
+  return g;
+}
+
 TEST_P(Alpha, MultipliesDownTheTree) {
   writeSolidPng("img/white.png", 8, 8, 0xffffffff);
   stage->insert(GetParam().build());
@@ -246,25 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {128, 0, 0}},
         // Two white rects over each other in a half-faded group: where they overlap the
         // group shows the same grey as where one lies alone, when it fades whole.
-        AlphaCase{"OverlapInAGroupFadingApart",
-                  [] {
-                    auto g = make<eng::Group>();
-                    g->alpha = 0.5f;
-                    g->insert(rect(240, 160, 40, 40, {1, 1, 1, 1}));
-                    g->insert(rect(250, 160, 40, 40, {1, 1, 1, 1}));
-                    return g;
-                  },
-                  {191, 191, 191}},
-        AlphaCase{"OverlapInAGroupFadingWhole",
-                  [] {
-                    auto g = make<eng::Group>();
-                    g->alpha = 0.5f;
-                    g->fadesWhole = true;
-                    g->insert(rect(240, 160, 40, 40, {1, 1, 1, 1}));
-                    g->insert(rect(250, 160, 40, 40, {1, 1, 1, 1}));
-                    return g;
-                  },
-                  {128, 128, 128}},
+        AlphaCase{"OverlapInAGroupFadingApart", [] { return overlappingPair(false); }, {191, 191, 191}},
+        AlphaCase{"OverlapInAGroupFadingWhole", [] { return overlappingPair(true); }, {128, 128, 128}},
         AlphaCase{"InvisibleParentHidesAll",
                   [] {
                     auto g = make<eng::Group>();
