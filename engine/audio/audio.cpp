@@ -1,12 +1,11 @@
 #include "engine/audio/audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/services/files.h"
 #include "engine/services/resources.h"
 #include "engine/driver/trace.h"
 
@@ -36,15 +35,11 @@ namespace {
 // Frame times are sums of 1000/60: this keeps float noise from ending a fade a frame late.
 constexpr double kEpsilonMs = 1e-6;
 
+// A file of the documents folder, whole, when it holds at most Audio::kMaxFileBytes.
 std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return std::nullopt;
-  std::vector<uint8_t> data;
-  uint8_t buf[16384];
-  size_t n;
-  while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
-  SDL_RWclose(rw);
-  return data;
+  auto text = readFileCapped(path, Audio::kMaxFileBytes);
+  if (!text) return std::nullopt;
+  return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 bool valid(int channel) { return channel >= 1 && channel <= Audio::kChannels; }

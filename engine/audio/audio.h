@@ -62,8 +62,9 @@ class Audio {
   SoundHandle loadStream(const std::string& resourcePath);
   // The same for a file outside the resources: `folder`/`name`, e.g. a recording in
   // the documents folder. The trace calls it `name`. A recording (at most a
-  // minute) is decoded whole.
+  // minute) is decoded whole; a file over kMaxFileBytes is not read at all.
   SoundHandle loadSound(const std::string& name, const std::string& folder);
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
   SoundHandle loadStream(const std::string& name, const std::string& folder) { return loadSound(name, folder); }
   // Starts decoding a sound that will be loaded soon (a page's narration), where
   // the back-end decodes off the frame thread. No trace, no warning: a missing

@@ -1,11 +1,14 @@
 // The reading panel: where its parts lie on every screen, recording and playing
 // back real files, the 60-second limit, the no-recording hint, the file per
-// platform, and what a broken file, a lost microphone, a suspend or leaving the
+// platform, and what a broken or oversized file, a lost microphone, a suspend or leaving the
 // page do to a recording.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "record/static_text.h"
 #include "tests/record/record_run.h"
+#include "tests/support/sparse_sound.h"
 
 namespace recordtest {
 namespace {
@@ -226,6 +229,40 @@ TEST(ReadingPanel, AnEarlierRecordingPlaysAtOnceAndABrokenOneCountsAsNone) {
   EXPECT_GT(xScale(r.dump("broken"), "recordBtns1"), 1.05);
   EXPECT_FALSE(r.dump("after")["state"]["allStop"]);
   EXPECT_EQ(audio(r, "play", 1).size(), 1u);
+}
+
+// A stranger's recording of any size is judged by its header and size: one too long
+// for a recording or too big for one is a warning and counts as none, at once.
+TEST(ReadingPanel, ARecordingTooLongOrTooBigForOneCountsAsNone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  } cases[] = {
+      {"a gigabyte", [](const fs::path& p) { testrun::writeAiffClaiming(p, 1u << 29); }, "longer than a recording can"},
+      {"61.5 s", [](const fs::path& p) { writeRecording(p, 61500); }, "longer than a recording can"},
+      {"1.5 s and a gigabyte after it",
+       [](const fs::path& p) {
+         writeRecording(p, 1500);
+         fs::resize_file(p, fs::file_size(p) + (uintmax_t{1} << 30));
+       },
+       "larger than a recording can be"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto data = testrun::freshDir("panel-huge-data");
+    c.make(data / "recordPageOne.aif");
+    auto r = testrun::runApp("panel-huge", kOpenRecordBook + kTapPlay + "wait 50\ndump hint\nwait 300\ndump after\n",
+                             "--local-time 10:00:00", data);
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto w = warnings(r);
+    ASSERT_EQ(w.size(), 1u) << r.traceText();
+    EXPECT_NE(w[0]["msg"].get<std::string>().find(c.says), std::string::npos) << w[0];
+    EXPECT_GT(xScale(r.dump("hint"), "recordBtns1"), 1.05);
+    EXPECT_FALSE(r.dump("after")["state"]["allStop"]);
+    EXPECT_TRUE(audio(r, "play", 1).empty());
+    fs::remove_all(data);
+  }
 }
 
 TEST(ReadingPanel, WhenNothingCanBeRecordedTheControlsStayAtRestAndTheOldFileStays) {
