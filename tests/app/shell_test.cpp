@@ -195,25 +195,6 @@ TEST(MainMenu, PlayOpensTheBookWithASevenHundredMillisecondFadeAndTheThemeStaysA
   EXPECT_EQ(r.dump("d")["state"]["killTheme"], true);
 }
 
-namespace {
-
-// A resource folder that is the real one but for its settings file.
-testrun::fs::path assetsWithSettings(const std::string& name, const Json& changes) {
-  namespace fs = testrun::fs;
-  fs::path src = fs::path(TARIMBO_SOURCE_DIR) / "assets";
-  fs::path dir = testrun::freshDir(name);
-  for (auto& e : fs::directory_iterator(src))
-    if (e.path().filename() != "data") fs::create_directory_symlink(e.path(), dir / e.path().filename());
-  fs::create_directories(dir / "data");
-  for (auto& e : fs::directory_iterator(src / "data"))
-    if (e.path().filename() != "settings.json") fs::create_symlink(e.path(), dir / "data" / e.path().filename());
-  Json settings = Json::parse(std::ifstream(src / "data" / "settings.json"));
-  settings.update(changes);
-  std::ofstream(dir / "data" / "settings.json") << settings.dump(2);
-  return dir;
-}
-
-}  // namespace
 
 TEST(StartUp, UsageStatisticsLeaveNothingOnTheDeviceUnlessACollectorIsConfiguredAndOn) {
   // A closed loopback port: a collector that never answers keeps what it was sent queued.
@@ -228,7 +209,7 @@ TEST(StartUp, UsageStatisticsLeaveNothingOnTheDeviceUnlessACollectorIsConfigured
       {"on", {{"analyticsUrl", collector}, {"analyticsEnabled", true}}, true},
   };
   for (auto& c : cases) {
-    auto assets = assetsWithSettings(std::string("analytics-") + c.name, c.settings);
+    auto assets = testrun::assetsWithSettings(std::string("analytics-") + c.name, c.settings);
     auto r = runApp(std::string("analytics-run-") + c.name, "wait 1000\ntap 370 190\nwait 2000\n",
                     "--assets " + testrun::quote(assets.string()));
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.output;
