@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@ namespace eng {
 
 namespace {
 Engine* gLive = nullptr;
+std::atomic<uint64_t> gEngines{0};
 }  // namespace
 
 Engine::Live::Live(Engine* e) {
@@ -20,7 +22,8 @@ Engine::Live::Live(Engine* e) {
 
 Engine::Live::~Live() { gLive = nullptr; }
 
-Engine::Engine(EngineSetup setup) : live_(this), trace(std::move(setup.trace)), microphone(std::move(setup.microphone)) {
+Engine::Engine(EngineSetup setup)
+    : live_(this), id(++gEngines), trace(std::move(setup.trace)), microphone(std::move(setup.microphone)) {
   if (!trace.hasTimeSource()) trace.setTimeSource([this] { return runtime.now(); });
   resources.setRoot(std::move(setup.resourceRoot));
   screen = Letterbox::forScreen(setup.screenWidth, setup.screenHeight);
