@@ -266,6 +266,12 @@ void syncFolder(const std::string& path) {
 
 }  // namespace
 
+bool Recorder::removeUnfinished(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path part = unfinishedPath(path);
+  return std::filesystem::is_regular_file(part, ec) && std::filesystem::remove(part, ec);
+}
+
 Recorder::Recorder(std::unique_ptr<Microphone> microphone) : mic_(std::move(microphone)) {}
 
 Recorder::~Recorder() {
@@ -279,7 +285,7 @@ bool Recorder::start(const std::string& path, const std::string& traceName, doub
     trace().warn("cannot open the microphone" + (mic_ ? ": " + mic_->error() : std::string()));
     return false;
   }
-  std::string temp = path + ".part";
+  std::string temp = unfinishedPath(path);
   if (!writer_.open(temp, containerForPath(path), sampleRate, 1)) {
     mic_->close();
     trace().warn("cannot write recording " + traceName + ": " + writer_.error());

@@ -265,6 +265,25 @@ TEST(ReadingPanel, ARecordingTooLongOrTooBigForOneCountsAsNone) {
   }
 }
 
+// A kill during a recording leaves its unfinished file; the next start removes it,
+// whatever platform it was made for, and nothing else.
+TEST(ReadingPanel, WhatARecordingCutShortLeftIsRemovedAtStartUp) {
+  auto data = testrun::freshDir("panel-parts-data");
+  writeRecording(data / "recordPageOne.aif", 1500);
+  const char* left[] = {"recordPageOne.aif.part", "recordPageTwo.wav.part", "recordPageSix.part"};
+  const char* kept[] = {"recordPageOne.aif", "notes.part", "recordPageSeven.aif.part"};
+  for (auto* name : left) std::ofstream(data / name) << "FORM cut short";
+  for (auto* name : kept)
+    if (!fs::exists(data / name)) std::ofstream(data / name) << "not ours";
+  fs::create_directories(data / "recordPageThree.aif.part");  // not a file the recorder writes
+  auto r = testrun::runApp("panel-parts", "wait 100\n", "--local-time 10:00:00", data);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (auto* name : left) EXPECT_FALSE(fs::exists(data / name)) << name;
+  for (auto* name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
+  EXPECT_TRUE(fs::is_directory(data / "recordPageThree.aif.part"));
+  EXPECT_EQ(warnings(r).size(), std::size(left)) << r.traceText();
+}
+
 TEST(ReadingPanel, WhenNothingCanBeRecordedTheControlsStayAtRestAndTheOldFileStays) {
   auto data = testrun::freshDir("panel-nomic-data");
   writeRecording(data / "recordPageOne.aif", 700);
