@@ -3,7 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+
+#include "engine/services/files.h"
 
 namespace eng {
 
@@ -35,8 +36,7 @@ Engine::Engine(EngineSetup setup)
   };
   runtime.system = std::move(setup.system);
   if (setup.openPreferences) {
-    std::error_code ec;
-    std::filesystem::create_directories(runtime.system.documentsDir, ec);
+    makePrivateFolders(runtime.system.documentsDir);
     runtime.preferences.open(runtime.system.documentsDir);
   }
   if (setup.audio) runtime.audio = std::make_unique<Audio>(setup.audio());

@@ -9,6 +9,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,6 +35,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string defaultDataDir(const AppHooks& hooks) {
+  // An empty or relative XDG_DATA_HOME is to be ignored, as if unset; SDL would put
+  // the folder at the file system's root, or under whatever folder the app starts in.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] != '/') ::unsetenv("XDG_DATA_HOME");
   char* p = SDL_GetPrefPath(hooks.organization.c_str(), hooks.appName.c_str());
   std::string dir = p ? p : "data";
   SDL_free(p);

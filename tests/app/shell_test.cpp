@@ -203,10 +203,13 @@ TEST(StartUp, UsageStatisticsLeaveNothingOnTheDeviceUnlessACollectorIsConfigured
     const char* name;
     Json settings;
     bool queued;
+    bool warns = false;
   } cases[] = {
       {"unset", {{"analyticsUrl", ""}}, false},
       {"off", {{"analyticsUrl", collector}, {"analyticsEnabled", false}}, false},
       {"on", {{"analyticsUrl", collector}, {"analyticsEnabled", true}}, true},
+      // Children's usage goes over TLS only.
+      {"plain http", {{"analyticsUrl", "http://127.0.0.1:9/matomo.php"}, {"analyticsEnabled", true}}, false, true},
   };
   for (auto& c : cases) {
     auto assets = testrun::assetsWithSettings(std::string("analytics-") + c.name, c.settings);
@@ -216,5 +219,36 @@ TEST(StartUp, UsageStatisticsLeaveNothingOnTheDeviceUnlessACollectorIsConfigured
     // The trace tells what was reported either way.
     EXPECT_FALSE(events(r, "analytics").empty()) << c.name;
     EXPECT_EQ(testrun::fs::exists(r.dir / "data" / "analytics-queue.jsonl"), c.queued) << c.name;
+    EXPECT_EQ(!events(r, "warn").empty(), c.warns) << c.name << ": " << r.traceText();
   }
+}
+
+// The data folder: where the platform's rules put it when no --data-dir is given, an
+// empty or relative XDG_DATA_HOME counting as unset, and private to its owner
+// whenever the app makes it.
+TEST(StartUp, TheDataFolderIsWhereTheRulesSayAndPrivateWhenTheAppMakesIt) {
+  namespace fs = testrun::fs;
+  auto home = testrun::freshDir("data-folder-home");
+  const fs::path expected = home / ".local" / "share" / "Tarimbo" / "Tarimbo Shapes";
+  auto script = home / "script.txt";
+  std::ofstream(script) << "wait 100\n";
+  for (const char* xdg : {"XDG_DATA_HOME=", "XDG_DATA_HOME=relative/share", "-u XDG_DATA_HOME"}) {
+    SCOPED_TRACE(xdg);
+    fs::remove_all(home / ".local");
+    auto o = testrun::runCommand("cd " + testrun::quote(home.string()) + " && env " + xdg + " HOME=" +
+                                 testrun::quote(home.string()) + " " + testrun::built("tarimbo-shapes") +
+                                 " --headless --script " + testrun::quote(script.string()) + " --assets " +
+                                 testrun::quote(testrun::sourceAssets()));
+    ASSERT_EQ(o.status, 0) << o.text;
+    EXPECT_TRUE(fs::exists(expected / "preferences.json")) << o.text;
+    EXPECT_FALSE(fs::exists(home / "relative"));
+    EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+  // A --data-dir the app makes, with the folders above it.
+  auto base = testrun::freshDir("data-folder-given");
+  auto r = runApp("data-folder-given-run", "wait 100\n", "", base / "new" / "data");
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (auto& dir : {base / "new", base / "new" / "data"})
+    EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all) << dir;
+  EXPECT_TRUE(fs::exists(base / "new" / "data" / "preferences.json"));
 }
