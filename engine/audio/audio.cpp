@@ -90,16 +90,31 @@ SoundHandle makeSound(AudioBackend& backend, const std::string& name,
 
 }  // namespace
 
+namespace {
+
+// A sound's bytes: the file asked for, or where that is not shipped, the Ogg file
+// of the same name (a platform whose own sound type the assets do not carry).
+std::optional<std::vector<uint8_t>> readShipped(const std::string& resourcePath) {
+  auto bytes = resources().read(resourcePath);
+  if (bytes) return bytes;
+  auto dot = resourcePath.find_last_of('.'), slash = resourcePath.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || resourcePath.substr(dot) == ".ogg")
+    return bytes;
+  return resources().read(resourcePath.substr(0, dot) + ".ogg");
+}
+
+}  // namespace
+
 SoundHandle Audio::loadSound(const std::string& resourcePath) {
-  return makeSound(*backend_, resourcePath, resources().read(resourcePath));
+  return makeSound(*backend_, resourcePath, readShipped(resourcePath));
 }
 
 SoundHandle Audio::loadStream(const std::string& resourcePath) {
-  return makeSound(*backend_, resourcePath, resources().read(resourcePath), true);
+  return makeSound(*backend_, resourcePath, readShipped(resourcePath), true);
 }
 
 void Audio::prefetch(const std::string& resourcePath) {
-  if (auto bytes = resources().read(resourcePath)) backend_->prefetch(*bytes, resourcePath);
+  if (auto bytes = readShipped(resourcePath)) backend_->prefetch(*bytes, resourcePath);
 }
 
 SoundHandle Audio::loadSound(const std::string& name, const std::string& folder) {

@@ -54,7 +54,9 @@ class Audio {
   ~Audio();  // halts every channel without calling completions
 
   // A missing or undecodable file gives a `warn` and a silent sound of length 0.
-  // The trace and the dump name the sound by `resourcePath`.
+  // A file not shipped under its own type (".m4a", say) is read from the Ogg file
+  // of the same name where there is one. The trace and the dump name the sound by
+  // `resourcePath`, as asked for.
   SoundHandle loadSound(const std::string& resourcePath);
   // A long piece from the resources (the theme song): the mixer decodes it as it
   // plays rather than whole (one at a time; more are decoded whole). Otherwise,

@@ -1,6 +1,7 @@
 // Start-up, the main menu and the game menu, driven through the headless app.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/run_app.h"
@@ -251,4 +252,34 @@ TEST(StartUp, TheDataFolderIsWhereTheRulesSayAndPrivateWhenTheAppMakesIt) {
   for (auto& dir : {base / "new", base / "new" / "data"})
     EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all) << dir;
   EXPECT_TRUE(fs::exists(base / "new" / "data" / "preferences.json"));
+}
+
+// Every platform hears every sound: the Ogg files play where the platform's own
+// type is not shipped, under the name the platform's type gives.
+TEST(StartUp, EverySoundPlaysOnEveryPlatform) {
+  struct Case {
+    const char* platform;
+    const char* narration;
+  } cases[] = {
+      {"simulator", "media/page1voice.ogg"},
+      {"Android", "media/page1voice.ogg"},
+      {"iPhone OS", "media/page1voice.m4a"},
+      {"Windows", "media/page1voice.ogg"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    auto r = runApp("platform-sounds", std::string("wait 1000\n") + "tap 370 190\nwait 4000\n",
+                    "--local-time 10:00:00 --platform " + testrun::quote(c.platform));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(events(r, "warn").empty()) << r.traceText();
+    auto plays = audio(r, "play", 1);
+    auto narration = std::find_if(plays.begin(), plays.end(), [&](const Json& e) { return e["file"] == c.narration; });
+    ASSERT_NE(narration, plays.end()) << r.traceText();
+    // Played, not a silent stand-in: still going a second later.
+    for (auto& e : audio(r, "end", 1)) {
+      if (e["file"] == c.narration) {
+        EXPECT_GT(e["t"].get<double>() - (*narration)["t"].get<double>(), 1000);
+      }
+    }
+  }
 }
