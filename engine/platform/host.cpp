@@ -144,8 +144,12 @@ int run(const Options& opt, const Script& script, const AppHooks& hooks, Trace l
   // Orderly shutdown: the app's workers first, then everything the scenes hold. The trace
   // ends with the run: what shutting down stops is not something the app did.
   checker.stop();
+  // A run a signal ended is the app's own end: what stopping it finishes (a recording
+  // under way) is traced like anything else it does.
+  const bool byDevice = stopSignal() != 0;
+  if (byDevice && hooks.stop) hooks.stop();
   engine.trace.close();
-  if (hooks.stop) hooks.stop();
+  if (!byDevice && hooks.stop) hooks.stop();
   engine.runtime.reset();
   if (engine.runtime.audio) engine.runtime.audio->stop(0);
   platform.reset();

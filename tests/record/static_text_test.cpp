@@ -4,7 +4,12 @@
 // page do to a recording.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 
 #include "record/static_text.h"
 #include "tests/record/record_run.h"
@@ -335,6 +340,47 @@ TEST(ReadingPanel, LeavingThePageWhileRecordingKeepsWhatWasRecorded) {
   EXPECT_NEAR(f.ms(), t(stops[0]) - t(starts[0]), kFrame + 0.01);
   EXPECT_GT(f.ms(), 1500);
   EXPECT_TRUE(warnings(r).empty()) << r.traceText();
+}
+
+// SIGTERM or SIGINT while recording: the recording is finished, kept and traced
+// like one the stop button ends. On the wall clock (a window on SDL's dummy
+// drivers, the microphone hearing a file), so the recording is still going when
+// the signal comes.
+TEST(ReadingPanel, ARecordingEndedByAStopSignalIsTracedAndKept) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    auto dir = testrun::freshDir("panel-signal-" + std::to_string(sig));
+    std::ofstream(dir / "script.txt") << kOpenRecordBook + kTapRecord + "wait 86400000\n";
+    writeRecording(dir / "voice.aif", 5000);
+    const auto trace = dir / "trace.jsonl";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    pid_t pid = testrun::startApp({"--script", (dir / "script.txt").string(), "--trace", trace.string(), "--data-dir",
+                                   (dir / "data").string(), "--local-time", "10:00:00", "--assets",
+                                   testrun::sourceAssets(), "--microphone", (dir / "voice.aif").string()});
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_GT(pid, 0);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (testrun::slurp(trace).find("\"record\"") == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(kill(pid, sig), 0);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 128 + sig);
+    std::vector<Json> recordOps;
+    for (auto& e : testrun::readTrace(trace))
+      if (e["ev"] == "record") recordOps.push_back(e);
+    ASSERT_EQ(recordOps.size(), 2u) << testrun::slurp(trace);
+    EXPECT_EQ(recordOps[0]["op"], "start");
+    EXPECT_EQ(recordOps[1]["op"], "stop");
+    EXPECT_EQ(recordOps[1]["file"], "recordPageOne.aif");
+    int64_t frames = 0;
+    EXPECT_TRUE(playsWhole(dir / "data" / "recordPageOne.aif", frames));
+    EXPECT_GT(frames, 0);
+  }
 }
 
 TEST(ReadingPanel, RecordWaitsForACharacterAndTheTextGoesAndComesBack) {
