@@ -36,6 +36,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string defaultDataDir(const AppHooks& hooks) {
+  // An empty or relative XDG_DATA_HOME is to be ignored, as if unset; SDL would put
+  // the folder at the file system's root, or under whatever folder the app starts in.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] != '/') ::unsetenv("XDG_DATA_HOME");
   char* p = SDL_GetPrefPath(hooks.organization.c_str(), hooks.appName.c_str());
   std::string dir = p ? p : "data";
   SDL_free(p);
@@ -49,7 +52,8 @@ std::string dataDirForHelp(const AppHooks& hooks) {
 #if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__) && !defined(__APPLE__)
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  std::string base = xdg && *xdg ? xdg : home && *home ? std::string(home) + "/.local/share" : "";
+  // As defaultDataDir: an XDG_DATA_HOME that is not an absolute path counts as unset.
+  std::string base = xdg && xdg[0] == '/' ? xdg : home && *home ? std::string(home) + "/.local/share" : "";
   if (!base.empty()) return base + "/" + hooks.organization + "/" + hooks.appName;
 #endif
   return "the per-user data folder for " + hooks.organization + "/" + hooks.appName;
@@ -172,8 +176,12 @@ int run(const Options& opt, const Script& script, const AppHooks& hooks, Trace l
   // Orderly shutdown: the app's workers first, then everything the scenes hold. The trace
   // ends with the run: what shutting down stops is not something the app did.
   checker.stop();
+  // A run a signal ended is the app's own end: what stopping it finishes (a recording
+  // under way) is traced like anything else it does.
+  const bool byDevice = stopSignal() != 0;
+  if (byDevice && hooks.stop) hooks.stop();
   engine.trace.close();
-  if (hooks.stop) hooks.stop();
+  if (!byDevice && hooks.stop) hooks.stop();
   engine.runtime.reset();
   if (engine.runtime.audio) engine.runtime.audio->stop(0);
   platform.reset();

@@ -124,6 +124,7 @@ TEST(Driver, HelpGivesTheDefaultsAndWhereTheDataFolderIsWithoutMakingIt) {
   } cases[] = {
       {"env -u XDG_DATA_HOME HOME=" + testrun::quote(dir.string()), (dir / ".local/share/Tarimbo/Tarimbo Shapes").string()},
       {"env XDG_DATA_HOME=" + testrun::quote((dir / "xdg").string()), (dir / "xdg/Tarimbo/Tarimbo Shapes").string()},
+      {"env XDG_DATA_HOME=relative HOME=" + testrun::quote(dir.string()), (dir / ".local/share/Tarimbo/Tarimbo Shapes").string()},
   };
   for (const auto& c : cases) {
     auto r = testrun::runCommand(c.env + " " + app + " --help");

@@ -21,10 +21,12 @@ TEST(NoDisplay, TheWindowRunRefusesWithOneLineNamingHeadless) {
   } cases[] = {
       {"no display at all", "XDG_RUNTIME_DIR=" + runtime, "no DISPLAY"},
       {"a Wayland name with no socket", "XDG_RUNTIME_DIR=" + runtime + " WAYLAND_DISPLAY=wayland-7", "no DISPLAY"},
-      {"SDL's offscreen driver", "SDL_VIDEODRIVER=offscreen", "\"offscreen\""},
-      {"SDL's dummy driver", "SDL_VIDEODRIVER=dummy", "\"dummy\""},
+      // No X server there: SDL falls back to its offscreen driver by itself.
+      {"a DISPLAY nobody answers", "XDG_RUNTIME_DIR=" + runtime + " DISPLAY=:987", "\"offscreen\""},
   };
   for (const auto& c : cases) {
+    // Where a graphics device is, SDL may take the console (kmsdrm): a real display.
+    if (std::string(c.mentions) == "\"offscreen\"" && testrun::fs::exists("/dev/dri")) continue;
     // timeout: a run that goes on invisibly fails here (status 124) instead of hanging the test.
     auto r = testrun::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + c.env +
                                  " timeout 30 " + testrun::quote(testrun::built("tarimbo-shapes")) +
@@ -34,12 +36,13 @@ TEST(NoDisplay, TheWindowRunRefusesWithOneLineNamingHeadless) {
     EXPECT_NE(r.text.find(c.mentions), std::string::npos) << c.name << ": " << r.text;
     EXPECT_NE(r.text.find("--headless"), std::string::npos) << c.name << ": " << r.text;
   }
-  // The headless driver itself needs no display.
-  auto headless = testrun::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + runtime + " " +
-                                      testrun::quote(testrun::built("tarimbo-shapes")) +
-                                      " --headless --script /dev/null --data-dir " +
-                                      testrun::quote((dir / "data").string()));
-  EXPECT_EQ(headless.status, 0) << headless.text;
+  // The headless driver needs no display, and a driver asked for by name is the user's choice.
+  for (const std::string run : {"--headless", ""}) {
+    auto r = testrun::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                 "XDG_RUNTIME_DIR=" + runtime + " " + testrun::quote(testrun::built("tarimbo-shapes")) +
+                                 " " + run + " --script /dev/null --data-dir " + testrun::quote((dir / "data").string()));
+    EXPECT_EQ(r.status, 0) << (run.empty() ? "window" : run) << ": " << r.text;
+  }
   testrun::fs::remove_all(dir);
 }
 

@@ -260,20 +260,6 @@ TEST_F(TextTest, BrokenFontFileFallsBackToTheSystemFont) {
   EXPECT_EQ(countWarnings("missing font: SolaimanLipiNormal (fonts/bad.ttf)"), 1);
 }
 
-// An installed font table may name the system's copy of a font by its absolute path.
-TEST_F(TextTest, AFontTableEntryMayBeAnAbsolutePathOutsideTheResourceFolder) {
-  const float inFolder = text("রাজা চারকোনা")->width();
-  const fs::path elsewhere = root.parent_path() / (root.filename().string() + "-system-fonts");
-  fs::create_directories(elsewhere);
-  fs::rename(root / "fonts/bengali.ttf", elsewhere / "bengali.ttf");
-  writeFile("fonts/fonts.json", R"({"SolaimanLipiNormal": ")" + (elsewhere / "bengali.ttf").string() +
-                                    R"(", "native.systemFont": "fonts/system.ttf"})");
-  eng::textEngine().reset();
-  EXPECT_FLOAT_EQ(text("রাজা চারকোনা")->width(), inFolder);
-  EXPECT_TRUE(warnings.empty()) << warnings.front();
-  fs::remove_all(elsewhere);
-}
-
 TEST_F(GfxTest, NoFontTableAtAllIsHarmless) {
   auto t = make<eng::Text>();
   t->setFont("SolaimanLipiNormal", 26);

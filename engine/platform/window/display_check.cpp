@@ -45,6 +45,9 @@ std::string missingDisplay() {
 std::string invisibleVideoDriver() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return "";
+  // Asked for by name (tests run a window on the wall clock that way), it is no accident.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && asked && SDL_strcasecmp(asked, driver) == 0) return "";
   return std::string("no display to open a window on (SDL's video driver is \"") + (driver ? driver : "none") +
          "\", which shows nothing)" + kUseHeadless;
 }

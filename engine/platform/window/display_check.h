@@ -15,8 +15,9 @@ inline constexpr const char* kUseHeadless = "; --headless runs without one (for 
 // line saying there is none.
 std::string missingDisplay();
 
-// Asked once SDL's video is up: empty when the driver SDL chose shows windows, else
-// one line naming the driver that would hide them.
+// Asked once SDL's video is up: empty when the driver SDL chose shows windows, or is
+// the one SDL_VIDEODRIVER names; else one line naming the driver that would hide them
+// (SDL falls back to "offscreen" when no display answers, a stale DISPLAY say).
 std::string invisibleVideoDriver();
 
 }  // namespace eng
