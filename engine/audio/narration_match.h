@@ -1,0 +1,45 @@
+// Where the words of a reading are, found by matching it against another
+// reading of the same text whose word starts are known (a page's narration).
+//
+// Both are cut into 20 ms cells of mel-band spectra; each band is floored at
+// the recording's own noise level (and the narration at the same distance
+// below its speech), so a fan or a hiss hides the same detail in both; the
+// cepstra of the cells are normalised over each reading's speech, so a
+// child's pitch, another voice or another microphone weigh little. Dynamic
+// time warping then walks the recording cell by cell, the narration standing
+// still, stepping on or skipping a cell: a pause of the child's stands still
+// at no more than a fixed cost wherever it falls, and the narration's own
+// pauses are cut short beforehand. The walk may end anywhere in the narration:
+// a reading that stops halfway leaves the rest of the words unread.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/speech_frames.h"
+
+namespace eng {
+
+struct WordSpan;
+struct Alignment;
+
+// A reading with its word starts: built once per page, shared by its matchings.
+struct Narration {
+  Narration(int sampleRate, const int16_t* samples, size_t count, std::vector<double> wordStartsMs);
+  SpeechFrames frames;
+  std::vector<double> wordStartsMs;  // one per word, rising
+  std::vector<char> speech;          // per frame: sounding, against the narration's own peak
+};
+
+// The warps a recording's bands are taken with (SpeechFrames), from a voice
+// lower than the narration's to a child's; the matching uses the one that fits.
+std::vector<double> voiceWarps();
+
+// Matches `recording` (frames with spectrum) against `narration`; `speech`
+// says per frame which of the recording's frames are speech. Fills `out.words`
+// (one per narration word; those past the reading's end not read), or leaves
+// them empty with `out.problem` when the recording is not a reading of these words.
+void matchNarration(const SpeechFrames& recording, const std::vector<char>& speech, const Narration& narration,
+                    Alignment& out);
+
+}  // namespace eng
