@@ -388,9 +388,10 @@ void StaticText::followPlayback(double t) {
   lastFrameMs_ = t;
   if (!wordTimes_) return;  // still being worked out: the words catch up when they are
   const auto& times = wordTimes_->words;
-  // A word the reading did not reach stays black.
+  // A word the reading did not reach stays black; the others turn red as they are heard.
+  const double heardMs = playedMs_ - audio().outputLatencyMs();
   while (nextWord_ < times.size() && nextWord_ < words_.size() &&
-         (!times[nextWord_].read || playedMs_ >= times[nextWord_].startMs)) {
+         (!times[nextWord_].read || heardMs >= times[nextWord_].startMs)) {
     if (times[nextWord_].read) {
       words_[nextWord_]->fill = kRed;
       ++litWords_;

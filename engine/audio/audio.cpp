@@ -221,6 +221,8 @@ bool Audio::isChannelPlaying(int channel) const {
   return c && c->active && !c->paused;
 }
 
+double Audio::outputLatencyMs() const { return backend_->outputLatencyMs(); }
+
 bool Audio::isChannelPaused(int channel) const {
   auto* c = ch(channel);
   return c && c->active && c->paused;

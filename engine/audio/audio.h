@@ -90,6 +90,9 @@ class Audio {
   void resume(int channel);
   bool isChannelPlaying(int channel) const;  // playing and not paused
   bool isChannelPaused(int channel) const;
+  // How far the sound heard lags behind the sound played (0 in headless runs):
+  // what follows a voice on screen waits this long.
+  double outputLatencyMs() const;
   bool isChannelActive(int channel) const;   // playing or paused
   void setVolume(int channel, double volume);
   double getVolume(int channel) const;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/audio/speech_alignment.h"
 
@@ -28,6 +26,7 @@ constexpr float kStayCost = 0.2f;    // the narration standing still on speech
 constexpr float kSkipCost = 0.3f;    // the narration skipping a cell
 constexpr double kNoMatchRatio = 0.82;  // a walk no better than this share of chance is no reading
 constexpr double kSnapMs = 60;          // a start this close after a pause moves to where the pause ends
+constexpr double kAheadMs = 100, kMinPauseMs = 250;  // a start this close before a pause this long, too
 
 struct Cells {
   size_t count = 0;
@@ -189,7 +188,6 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
   auto recSpeech = cellSpeech(speech), refSpeechAll = cellSpeech(narration.speech);
   Cells rec = makeCells(recording, warp, recFloor, recSpeech);
   Cells refAll = makeCells(narration.frames, 0, refFloor, refSpeechAll);
-  if (std::getenv("MATCH_DEBUG")) std::fprintf(stderr, "warp %.2f\n", recording.warp(warp));
 
   // The narration's pauses cut short: keep speech and the first cells of each pause.
   std::vector<size_t> kept;  // narration cell of each kept cell
@@ -277,10 +275,6 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
     return;
   }
 
-  if (std::getenv("MATCH_DEBUG"))
-    for (size_t i = 0; i < n; ++i)
-      std::fprintf(stderr, "cell %zu ms %.0f speech %d path %zu ref %zu refspeech %d\n", i, i * kCellMs, recSpeech[i], path[i],
-                   kept[path[i]], refSpeechAll[kept[path[i]]]);
   // Each word starts where the walk first reaches its narration cell.
   const double refEndMs = static_cast<double>(kept[end] + 1) * kCellMs;
   out.words.assign(words, WordSpan{0, 0, false});
@@ -317,6 +311,15 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
           s = t + SpeechFrames::kHopMs;
           break;
         }
+    }
+    // A start in the last sound before a pause of the child's belongs after the pause:
+    // the walk reached the word in the tail of the one before.
+    double pauseAt = s;
+    while (pauseAt < s + kAheadMs && isSpeech(pauseAt)) pauseAt += SpeechFrames::kHopMs;
+    if (pauseAt < s + kAheadMs) {
+      double resume = pauseAt;
+      while (resume < limit && !isSpeech(resume)) resume += SpeechFrames::kHopMs;
+      if (resume < limit && resume - pauseAt >= kMinPauseMs) s = resume;
     }
     s = std::max(s, last + SpeechFrames::kHopMs);
     out.words[k].startMs = s;
