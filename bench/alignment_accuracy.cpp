@@ -295,6 +295,21 @@ std::vector<Condition> conditions() {
        [](const Page& p) { return room(padded(cutBefore(p.narration, firstSentenceEnd(p.words)), 500, 500)); }},
       {"2.5 s of digital silence after the reading", true,
        [](const Page& p) { return padded(tempo(p.narration, 0.8), 300, 2500); }},
+      {"faster, 1.4x", false, slow(1.4)},
+      {"pitch down 4 semitones, 0.8x, white noise at 15 dB SNR", false,
+       [](const Page& p) { return noisy(padded(sox(tempo(p.narration, 0.8), "pitch -400", 1), 500, 500), Colour::White, 15, 8); }},
+      {"a sentence said twice, 0.7x", false,
+       [](const Page& p) {
+         size_t end = firstSentenceEnd(p.words);
+         auto r = p.narration;
+         size_t a = sampleAt(r, r.truthMs[0]), b = sampleAt(r, r.truthMs[end]);
+         insertBefore(r, end, std::vector<int16_t>(r.samples.begin() + static_cast<std::ptrdiff_t>(a),
+                                                   r.samples.begin() + static_cast<std::ptrdiff_t>(b)));
+         for (size_t k = 0; k < end; ++k) r.truthMs[k] = kUnscored;  // either saying is right
+         return room(padded(tempo(r, 0.7), 500, 500));
+       }},
+      {"3 s before the reading starts, 0.7x", false,
+       [](const Page& p) { return room(padded(tempo(p.narration, 0.7), 3000, 500)); }},
       {"espeak bn+m4, word by word", false,
        [](const Page& p) { return room(espeakReading("bn+m4", true, p.words, 11)); }},
       {"espeak bn+f3, in phrases", false,

@@ -4,7 +4,8 @@
 // for the minute); and a minute-long reading of page one (its narration with
 // a pause of 1.25 s before every word) matched against the narration, as the
 // app does (budget 200 ms of one core and 32 MB, the narration's own frames
-// included). "peak_MB" is the most heap the matching held at once.
+// included). "peak_MB" is the most heap the matching held at once. Measured:
+// 6 ms for the runs, 92 ms and 9.3 MB against the narration (bench/README.md).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
