@@ -137,7 +137,7 @@ std::vector<double> speechShape(const SpeechFrames& f, size_t warp, const std::v
 
 // The warp of the recording's bands whose speech is shaped most like the narration's.
 size_t closestWarp(const SpeechFrames& recording, const std::vector<char>& speech, const Narration& narration) {
-  auto target = speechShape(narration.frames, 0, narration.speech);
+  auto target = speechShape(narration.frames(), 0, narration.speech());
   size_t best = 0;
   double bestDistance = std::numeric_limits<double>::infinity();
   for (size_t w = 0; w < recording.warps(); ++w) {
@@ -160,24 +160,39 @@ float distance(const float* a, const float* b) {
 std::vector<double> voiceWarps() { return {0.87, 0.93, 1.0, 1.07, 1.15, 1.23, 1.32}; }
 
 Narration::Narration(int sampleRate, const int16_t* samples, size_t count, std::vector<double> starts)
-    : frames(sampleRate, true), wordStartsMs(std::move(starts)) {
-  frames.feed(samples, count);
-  double peak = percentile(frames.energyDb(), 0.97);
-  speech.resize(frames.size());
-  for (size_t i = 0; i < frames.size(); ++i) speech[i] = frames.energyDb()[i] > peak - kNarrationSpeechDb;
+    : rate_(sampleRate), samples_(samples, samples + count), starts_(std::move(starts)) {}
+
+void Narration::frame() const {
+  std::call_once(framed_, [this] {
+    frames_ = std::make_unique<SpeechFrames>(rate_, true);
+    frames_->feed(samples_.data(), samples_.size());
+    double peak = percentile(frames_->energyDb(), 0.97);
+    speech_.resize(frames_->size());
+    for (size_t i = 0; i < frames_->size(); ++i) speech_[i] = frames_->energyDb()[i] > peak - kNarrationSpeechDb;
+  });
+}
+
+const SpeechFrames& Narration::frames() const {
+  frame();
+  return *frames_;
+}
+
+const std::vector<char>& Narration::speech() const {
+  frame();
+  return speech_;
 }
 
 void matchNarration(const SpeechFrames& recording, const std::vector<char>& speech, const Narration& narration,
                     Alignment& out) {
-  const size_t words = narration.wordStartsMs.size();
+  const size_t words = narration.wordStartsMs().size();
   const size_t bands = SpeechFrames::kBands;
-  if (words == 0 || narration.frames.size() == 0 || recording.size() == 0) {
+  if (words == 0 || narration.frames().size() == 0 || recording.size() == 0) {
     out.problem = "nothing to match";
     return;
   }
   // Floors: the recording's noise, and the narration as far below its speech as the recording's noise is.
   const size_t warp = closestWarp(recording, speech, narration);
-  auto recLevel = speechLevel(recording, warp, speech), refLevel = speechLevel(narration.frames, 0, narration.speech);
+  auto recLevel = speechLevel(recording, warp, speech), refLevel = speechLevel(narration.frames(), 0, narration.speech());
   auto noise = noiseLevel(recording, warp);
   std::vector<float> recFloor(bands), refFloor(bands);
   for (size_t b = 0; b < bands; ++b) {
@@ -185,9 +200,9 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
     recFloor[b] = static_cast<float>(ratio * recLevel[b]);
     refFloor[b] = static_cast<float>(ratio * refLevel[b]);
   }
-  auto recSpeech = cellSpeech(speech), refSpeechAll = cellSpeech(narration.speech);
+  auto recSpeech = cellSpeech(speech), refSpeechAll = cellSpeech(narration.speech());
   Cells rec = makeCells(recording, warp, recFloor, recSpeech);
-  Cells refAll = makeCells(narration.frames, 0, refFloor, refSpeechAll);
+  Cells refAll = makeCells(narration.frames(), 0, refFloor, refSpeechAll);
 
   // The narration's pauses cut short: keep speech and the first cells of each pause.
   std::vector<size_t> kept;  // narration cell of each kept cell
@@ -210,7 +225,7 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
   std::vector<double> wordOffsetMs(words);
   std::vector<float> pauseCost(m, kPauseCost);
   for (size_t k = 0; k < words; ++k) {
-    double t = narration.wordStartsMs[k];
+    double t = narration.wordStartsMs()[k];
     auto cell = static_cast<size_t>(std::max(0.0, t / kCellMs));
     size_t j = static_cast<size_t>(std::lower_bound(kept.begin(), kept.end(), cell) - kept.begin());
     j = std::min(j, m - 1);
@@ -280,7 +295,7 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
   out.words.assign(words, WordSpan{0, 0, false});
   std::vector<double> startAt(words, -1);
   for (size_t k = 0, i = 0; k < words; ++k) {
-    if (narration.wordStartsMs[k] >= refEndMs) break;
+    if (narration.wordStartsMs()[k] >= refEndMs) break;
     while (i < n && path[i] < wordCell[k]) ++i;
     if (i == n) break;
     startAt[k] = std::max(0.0, static_cast<double>(i) * kCellMs + wordOffsetMs[k]);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/audio/speech_frames.h"
@@ -24,11 +25,24 @@ struct WordSpan;
 struct Alignment;
 
 // A reading with its word starts: built once per page, shared by its matchings.
-struct Narration {
+// Its frames are made on first use, by whichever thread matches first, so the
+// frame thread only decodes it.
+class Narration {
+ public:
   Narration(int sampleRate, const int16_t* samples, size_t count, std::vector<double> wordStartsMs);
-  SpeechFrames frames;
-  std::vector<double> wordStartsMs;  // one per word, rising
-  std::vector<char> speech;          // per frame: sounding, against the narration's own peak
+  const std::vector<double>& wordStartsMs() const { return starts_; }  // one per word, rising
+  const SpeechFrames& frames() const;
+  const std::vector<char>& speech() const;  // per frame: sounding, against the narration's own peak
+
+ private:
+  void frame() const;
+
+  int rate_;
+  std::vector<int16_t> samples_;
+  std::vector<double> starts_;
+  mutable std::once_flag framed_;
+  mutable std::unique_ptr<SpeechFrames> frames_;
+  mutable std::vector<char> speech_;
 };
 
 // The warps a recording's bands are taken with (SpeechFrames), from a voice

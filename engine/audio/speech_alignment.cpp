@@ -106,7 +106,7 @@ Alignment SpeechAligner::finish() {
     out.problem = "no speech found (silence or steady noise only)";
     return out;
   }
-  if (narration_ && narration_->wordStartsMs.size() == words_.size()) {
+  if (narration_ && narration_->wordStartsMs().size() == words_.size()) {
     std::vector<char> speech(n, 0);
     for (auto& r : runs) std::fill(speech.begin() + static_cast<std::ptrdiff_t>(r.first),
                                    speech.begin() + static_cast<std::ptrdiff_t>(r.last) + 1, 1);
