@@ -26,7 +26,10 @@ constexpr float kStayCost = 0.2f;    // the narration standing still on speech
 constexpr float kSkipCost = 0.3f;    // the narration skipping a cell
 constexpr double kNoMatchRatio = 0.82;  // a walk no better than this share of chance is no reading
 constexpr double kSnapMs = 60;          // a start this close after a pause moves to where the pause ends
-constexpr double kAheadMs = 100, kMinPauseMs = 250;  // a start this close before a pause this long, too
+// A start this close before a pause this long moves past it too; in noise a pause
+// must be longer to be believed.
+constexpr double kAheadMs = 120, kMinPauseMs = 120, kMinPauseInNoiseMs = 250;
+constexpr double kNoisyBelowDb = 30;  // speech less than this above the floor is speech in noise
 
 struct Cells {
   size_t count = 0;
@@ -147,6 +150,16 @@ size_t closestWarp(const SpeechFrames& recording, const std::vector<char>& speec
     if (d < bestDistance) bestDistance = d, best = w;
   }
   return best;
+}
+
+// How far loud speech stands above the quiet between it (not counting digital silence).
+double speechAboveFloorDb(const SpeechFrames& f, const std::vector<char>& speech) {
+  std::vector<float> audible, spoken;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f.energyDb()[i] > 0) audible.push_back(f.energyDb()[i]);
+    if (speech[i]) spoken.push_back(f.energyDb()[i]);
+  }
+  return percentile(spoken, 0.9) - percentile(audible, 0.1);
 }
 
 float distance(const float* a, const float* b) {
@@ -306,6 +319,7 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
     auto f = static_cast<size_t>(ms / SpeechFrames::kHopMs);
     return f < speech.size() && speech[f];
   };
+  const double minPauseMs = speechAboveFloorDb(recording, speech) < kNoisyBelowDb ? kMinPauseInNoiseMs : kMinPauseMs;
   double last = -1;
   for (size_t k = 0; k < words; ++k) {
     if (startAt[k] < 0) continue;
@@ -334,7 +348,7 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
     if (pauseAt < s + kAheadMs) {
       double resume = pauseAt;
       while (resume < limit && !isSpeech(resume)) resume += SpeechFrames::kHopMs;
-      if (resume < limit && resume - pauseAt >= kMinPauseMs) s = resume;
+      if (resume < limit && resume - pauseAt >= minPauseMs) s = resume;
     }
     s = std::max(s, last + SpeechFrames::kHopMs);
     out.words[k].startMs = s;
