@@ -24,6 +24,7 @@ constexpr float kPauseCost = 2.0f;   // a cell of the child's pause, wherever it
 constexpr float kPauseBetweenWordsCost = 1.5f;  // ...less where a word ends
 constexpr float kStayCost = 0.2f;    // the narration standing still on speech
 constexpr float kSkipCost = 0.3f;    // the narration skipping a cell
+constexpr size_t kMaxWalkCells = size_t{24} << 20;  // a byte each: two minutes against a minute's narration
 constexpr double kNoMatchRatio = 0.82;  // a walk no better than this share of chance is no reading
 constexpr double kSnapMs = 60;          // a start this close after a pause moves to where the pause ends
 // A start this close before a pause this long moves past it too; in noise a pause
@@ -229,6 +230,10 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
     out.problem = "the recording is too short";
     return;
   }
+  if (n * m > kMaxWalkCells) {
+    out.problem = "the recording or the narration is too long to match";
+    return;
+  }
   std::vector<float> ref(m * kCoefs);
   for (size_t j = 0; j < m; ++j) std::copy_n(refAll.at(kept[j]), kCoefs, ref.data() + j * kCoefs);
 
@@ -247,6 +252,11 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
     wordOffsetMs[k] = t - static_cast<double>(kept[j]) * kCellMs;
     if (j > 0) pauseCost[j - 1] = kPauseBetweenWordsCost;
   }
+  // The end of the narration is a word's end too, however long the child is quiet after it.
+  for (size_t j = m; j-- > 0;) {
+    pauseCost[j] = kPauseBetweenWordsCost;
+    if (refSpeechAll[kept[j]]) break;
+  }
 
   // The walk: every step takes one recording cell; the narration stays, steps or skips one.
   constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -258,11 +268,11 @@ void matchNarration(const SpeechFrames& recording, const std::vector<char>& spee
     for (size_t j = 0; j < m; ++j) dist[j] = distance(x, ref.data() + j * kCoefs);
     uint8_t* back = from.data() + i * m;
     if (i == 0) {
-      cur[0] = pause ? std::min(dist[0], pauseCost[0]) : dist[0];
+      cur[0] = pause ? pauseCost[0] : dist[0];
       for (size_t j = 1; j < m; ++j) cur[j] = kInf;
     } else {
       for (size_t j = 0; j < m; ++j) {
-        float stay = prev[j] + (pause ? std::min(dist[j], pauseCost[j]) : dist[j] + kStayCost);
+        float stay = prev[j] + (pause ? pauseCost[j] : dist[j] + kStayCost);
         float step = j >= 1 ? prev[j - 1] + dist[j] : kInf;
         float skip = j >= 2 ? prev[j - 2] + dist[j] + kSkipCost : kInf;
         float best = stay;

@@ -8,9 +8,13 @@
 // child's pitch, another voice or another microphone weigh little. Dynamic
 // time warping then walks the recording cell by cell, the narration standing
 // still, stepping on or skipping a cell: a pause of the child's stands still
-// at no more than a fixed cost wherever it falls, and the narration's own
-// pauses are cut short beforehand. The walk may end anywhere in the narration:
-// a reading that stops halfway leaves the rest of the words unread.
+// at a fixed cost wherever it falls, a little less where a word ends (the
+// narration's end too), and the narration's own pauses are cut short
+// beforehand. The recording's bands are taken at several warps and the one
+// whose speech is shaped most like the narrator's is used, so a child's
+// higher resonances line up. The walk may end anywhere in the narration: a
+// reading that stops halfway leaves the rest of the words unread. Starts are
+// then moved to where the child's voice resumes after a pause.
 #pragma once
 
 #include <memory>

@@ -40,11 +40,15 @@ double sq(double x) { return x * x; }
 SpeechAligner::SpeechAligner(int sampleRate, std::vector<AlignWord> words, std::shared_ptr<const Narration> narration)
     : words_(std::move(words)), narration_(std::move(narration)), frames_(sampleRate, narration_ != nullptr, voiceWarps()) {}
 
-void SpeechAligner::feed(const int16_t* samples, size_t count) { frames_.feed(samples, count); }
+void SpeechAligner::feed(const int16_t* samples, size_t count) {
+  samples_ += count;
+  const auto heard = static_cast<uint64_t>(kMaxHeardMs * frames_.sampleRate() / 1000);
+  if (frames_.samples() < heard) frames_.feed(samples, std::min<uint64_t>(count, heard - frames_.samples()));
+}
 
 Alignment SpeechAligner::finish() {
   Alignment out;
-  out.lengthMs = static_cast<double>(frames_.samples()) * 1000.0 / frames_.sampleRate();
+  out.lengthMs = static_cast<double>(samples_) * 1000.0 / frames_.sampleRate();
   const auto& energyDb_ = frames_.energyDb();
   const auto& zcr_ = frames_.zeroCrossings();
   const size_t n = energyDb_.size();

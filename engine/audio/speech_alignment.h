@@ -55,11 +55,15 @@ class SpeechAligner {
   Alignment finish();
 
   static constexpr double kFrameMs = SpeechFrames::kHopMs;
+  // Only this much of a recording is heard (the app records a minute at most), so a
+  // long file found in its place costs no more than that.
+  static constexpr double kMaxHeardMs = 120000;
 
  private:
   std::vector<AlignWord> words_;
   std::shared_ptr<const Narration> narration_;
   SpeechFrames frames_;
+  uint64_t samples_ = 0;
 };
 
 // Aligns a recording file, a piece at a time: step() reads and frames up to

@@ -164,3 +164,17 @@ TEST(NarrationMatch, SilenceOrNoiseLightNothingAndSayWhy) {
     EXPECT_FALSE(result.problem.empty()) << c.name;
   }
 }
+
+// A file far longer than the app records (one put in the recording's place) is
+// heard for its first two minutes: its length is still the whole file's.
+TEST(NarrationMatch, ALongFileIsHeardForItsFirstTwoMinutesOnly) {
+  const Page& one = pages()[0];
+  auto reading = readingOf(one, [](size_t k) { return k == 0 ? 400.0 : 0.0; }, one.words.size(), 180000, true);
+  auto result = align(one, reading.samples);
+  ASSERT_EQ(result.words.size(), one.words.size()) << result.problem;
+  size_t read = 0;
+  for (auto& w : result.words) read += w.read;
+  EXPECT_EQ(read, one.words.size());
+  EXPECT_NEAR(result.words[5].startMs, reading.truthMs[5], 60);
+  EXPECT_NEAR(result.lengthMs, reading.samples.size() * 1000.0 / one.sound.sampleRate, 1);
+}
