@@ -4,6 +4,8 @@
 
 #include "app/app_context.h"
 #include "app/gates.h"
+#include "engine/audio/recorder.h"
+#include "engine/driver/trace.h"
 #include "engine/frame/runtime.h"
 #include "record/record_contents.h"
 
@@ -103,6 +105,18 @@ PagePicker& pageScrollRecord() {
                              "recordPageSix"},
                             false});
   return picker;
+}
+
+void removeUnfinishedRecordings() {
+  // Under each platform's file name: the last run may have believed it ran elsewhere.
+  const std::pair<const char*, const char*> platforms[] = {{"simulator", "simulator"}, {"device", "Android"}, {"device", ""}};
+  const std::string folder = eng::runtime().system.documentsDir + "/";
+  for (int n = 1; n <= 6; ++n)
+    for (auto [environment, platform] : platforms) {
+      std::string name = recordingFileName(recordPage(n).scene, environment, platform);
+      if (eng::Recorder::removeUnfinished(folder + name))
+        eng::trace().warn("removed what a recording of " + name + " cut short left behind");
+    }
 }
 
 }  // namespace tarimbo
