@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/audio/audio.h"
 #include "engine/audio/sound_file.h"
 #include "engine/driver/trace.h"
 #include "engine/services/resources.h"
@@ -11,7 +12,7 @@ namespace tarimbo {
 namespace {
 
 std::optional<eng::DecodedSound> readMono(const std::string& name) {
-  auto bytes = eng::resources().read(name);
+  auto bytes = eng::readShipped(name);
   if (!bytes) return std::nullopt;
   if (eng::isOgg(*bytes)) {
     auto sound = eng::decodeOgg(*bytes);

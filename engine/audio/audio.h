@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct SoundEnd {
 using SoundCallback = std::function<void(const SoundEnd&)>;
 
 class AudioBackend;
+
+// A sound's bytes: the file asked for, or where that is not shipped, the Ogg file
+// of the same name (a platform whose own sound type the assets do not carry).
+std::optional<std::vector<uint8_t>> readShipped(const std::string& resourcePath);
 
 class Audio {
  public:
