@@ -11,11 +11,12 @@ if (!src || !out) {
   process.exit(2);
 }
 
-// Later scenes' files, by their path under the assets folder.
-const later = [
-  /^img\/page\d/, /^img\/games\//, /^media\/games\//, /-images\//,
-  /^media\/(?!themeSong\.ogg$).*\.ogg$/,
-];
+// What the first menu opens, by path under the assets folder (the main menu's pictures,
+// its cook, its song, the app's data); tests/web/same_as_native.test.mjs checks that the
+// menu comes up from these alone. Everything else is later scenes'.
+const firstRules = [/^data\//, /^img\/[^/]+$/, /^img\/title\//, /^dumpo-p3[.-]/, /^media\/themeSong\.ogg$/];
+// Of the later files, the first page's come first: it is where a child goes first.
+const soonRules = [/^fonts\//, /page1|p1[.-]|-p1-/];
 
 const files = [];
 (function walk(dir) {
@@ -28,8 +29,10 @@ const files = [];
 
 fs.rmSync(out, { recursive: true, force: true });
 fs.cpSync(src, out, { recursive: true });
-const first = files.filter((f) => !later.some((re) => re.test(f.path)));
-const rest = files.filter((f) => later.some((re) => re.test(f.path)));
+const matches = (rules) => (f) => rules.some((re) => re.test(f.path));
+const first = files.filter(matches(firstRules));
+const later = files.filter((f) => !matches(firstRules)(f));
+const rest = [...later.filter(matches(soonRules)), ...later.filter((f) => !matches(soonRules)(f))];
 const bytes = (list) => list.reduce((n, f) => n + f.size, 0);
 fs.writeFileSync(path.join(out, '..', 'assets.json'), JSON.stringify({ first, rest }));
 console.log(`assets: ${first.length} files (${bytes(first)} bytes) before the menu, ` +

@@ -82,3 +82,27 @@ for (const c of cases) {
     }
   });
 }
+
+// The site fetches a few files before the program starts and the rest after the first frame
+// (web/pack_assets.mjs): the menu must come up from the first ones alone, with no stand-in.
+test('the files fetched before the menu are all the menu opens', () => {
+  const site = path.join(top, 'build-web/site');
+  const { first } = JSON.parse(fs.readFileSync(path.join(site, 'assets.json'), 'utf8'));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'first-files-'));
+  try {
+    for (const f of first) {
+      fs.mkdirSync(path.dirname(path.join(dir, 'assets', f.path)), { recursive: true });
+      fs.copyFileSync(path.join(site, 'assets', f.path), path.join(dir, 'assets', f.path));
+    }
+    fs.writeFileSync(path.join(dir, 'menu.script'), 'wait 3000\n');
+    execFileSync(process.execPath, ['--no-experimental-fetch', wasm, '--headless', '--local-time', '10:00:00',
+      '--assets', path.join(dir, 'assets'), '--script', path.join(dir, 'menu.script'),
+      '--trace', path.join(dir, 'trace.jsonl'), '--data-dir', path.join(dir, 'data')], { cwd: dir, stdio: 'pipe' });
+    const trace = fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8');
+    assert.match(trace, /"name":"mainMenu","phase":"show-did"/, 'the menu came up');
+    const warns = trace.split('\n').filter((l) => l.includes('"ev":"warn"'));
+    assert.deepEqual(warns, [], 'the menu opened files the site fetches only later');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

@@ -81,6 +81,12 @@ class BrowserPlatform final : public Platform {
     while (SDL_PollEvent(&ev))
       if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
 
+    // A back button is pressed and released at once; the key's release comes a frame
+    // after its press, as a hardware key's would.
+    if (backUp_) {
+      held_.push_back(InputEvent::keyEvent("back", "up"));
+      backUp_ = false;
+    }
     float buf[64 * kFields];
     for (int n; (n = page_take_input(buf, 64)) > 0;) {
       for (int i = 0; i < n; ++i) {
@@ -89,7 +95,7 @@ class BrowserPlatform final : public Platform {
           case kTouch: held_.push_back(touch(static_cast<Phase>(static_cast<int>(e[1])), e[2], e[3], static_cast<int>(e[4]))); break;
           case kBack:
             held_.push_back(InputEvent::keyEvent("back", "down"));
-            held_.push_back(InputEvent::keyEvent("back", "up"));
+            backUp_ = true;
             break;
           // The app hears of the page going and coming at once, even before it takes touches.
           case kHidden: input.push_back(InputEvent::appEvent("applicationSuspend")); break;
@@ -121,7 +127,7 @@ class BrowserPlatform final : public Platform {
   std::unique_ptr<Renderer> renderer_;
   std::vector<InputEvent> held_;
   double start_ = 0;
-  bool drawn_ = false;
+  bool drawn_ = false, backUp_ = false;
 };
 
 // What a browser run keeps between frames: the stack of the call that started it is gone.
