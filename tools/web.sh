@@ -4,6 +4,8 @@
 #                             into build-web/ (the site in build-web/site)
 #   bash tools/web.sh serve [PORT]   serves build-web/site on localhost and prints the address
 #   bash tools/web.sh libs    only the libraries; prints their folder
+#   bash tools/web.sh test    builds, then tests it against the native build (build/, which
+#                             must be there) and in headless Chromium (tests/web/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$PWD
@@ -53,5 +55,11 @@ case "${1:-}" in
   build) web_env; web_libs; web_app; echo "web: the site is in $here/build-web/site" ;;
   libs) web_env; web_libs; echo "$WEB_PREFIX" ;;
   serve) exec node web/serve.mjs build-web/site "${2:-8044}" ;;
-  *) echo "usage: bash tools/web.sh build|serve [PORT]|libs" >&2; exit 2 ;;
+  test)
+    web_env; web_libs; web_app
+    [ -x build/tarimbo-shapes ] || { echo "web: the native build (build/) is missing: bash tools/test.sh builds it" >&2; exit 1; }
+    [ -d tests/web/node_modules ] || (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    node --test tests/web/same_as_native.test.mjs tests/web/browser.test.mjs
+    ;;
+  *) echo "usage: bash tools/web.sh build|serve [PORT]|libs|test" >&2; exit 2 ;;
 esac

@@ -52,7 +52,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // One app on one page. Positions are content points of the 480 x 320 content area, as in
 // the headless driver's scripts; the page letterboxes it as the native window does.
 export class App {
-  static async open(browser, url, device, query = 'trace=1') {
+  // `init` runs in the page before any of its scripts.
+  static async open(browser, url, device, query = 'trace=1', init = null) {
     const app = new App();
     app.device = device;
     app.page = await browser.newPage();
@@ -66,6 +67,7 @@ export class App {
     app.page.on('pageerror', (e) => app.console.push('page error: ' + e.message));
     await app.page.emulate({ viewport: device, userAgent: await browser.userAgent() });
     app.cdp = await app.page.createCDPSession();
+    if (init) await app.page.evaluateOnNewDocument(init);
     await app.page.goto(`${url}?${query}`);
     return app;
   }
