@@ -29,14 +29,23 @@ try {
   // handed to WebGL, any wait for a worker), apart from the browser's own compositing.
   const timeCallbacks = () => {
     const raf = window.requestAnimationFrame.bind(window);
-    window.benchWork = { longest: 0, total: 0, n: 0 };
+    window.benchWork = { longest: 0, total: 0, n: 0, slow: [] };
+    // The trace lines a slow callback wrote say what the app was doing in it.
+    let lines = [];
+    const log = console.log.bind(console);
+    console.log = (...a) => {
+      lines.push(String(a[0]).slice(0, 120));
+      log(...a);
+    };
     window.requestAnimationFrame = (cb) => raf((t) => {
+      lines = [];
       const s = performance.now();
       cb(t);
       const w = window.benchWork, d = performance.now() - s;
       w.longest = Math.max(w.longest, d);
       w.total += d;
       w.n++;
+      if (d > 50) w.slow.push(`${d.toFixed(0)} ms: ${lines.slice(0, 3).join(' ') || '(no trace line)'}`);
     });
   };
   const app = await App.open(browser, server.url, devices.phone, 'trace=1', timeCallbacks);
@@ -69,6 +78,7 @@ try {
     window.benchGaps.longest = 0;
     window.benchGaps.frames = 0;
     window.benchWork.longest = 0;
+    window.benchWork.slow = [];
   });
 
   const t0 = Date.now();
@@ -85,6 +95,7 @@ try {
   console.log(`tour: ${seconds.toFixed(0)} s, ${gaps.frames} frames; longest frame gap ${gaps.longest.toFixed(1)} ms; ` +
               `wasm memory peak ${(gaps.peak / 1048576).toFixed(0)} MB`);
   console.log(`the app's frame callback: longest ${work.longest.toFixed(1)} ms, mean ${(work.total / work.n).toFixed(1)} ms`);
+  for (const s of work.slow) console.log(`  over 50 ms: ${s}`);
   const warns = app.events.filter((e) => e.ev === 'warn');
   if (warns.length) console.log(`${warns.length} warnings, the first: ${warns[0].msg}`);
   await app.close();

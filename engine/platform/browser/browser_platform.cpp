@@ -45,10 +45,13 @@ class BrowserPlatform final : public Platform {
     if (sdl_) {
       renderer_ = std::make_unique<Renderer>(sdl_);
       resized();
+      // Pictures decode on Web workers: a scene opens without waiting for them.
+      images().setBackgroundDecoding(true);
     }
     start_ = emscripten_get_now();
   }
   ~BrowserPlatform() override {
+    images().setBackgroundDecoding(false);
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
