@@ -10,8 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libespeak-ng-dev espeak-ng-data
   python3-numpy             # the voices check (art/sounds/voices_check.py)
   clang libclang-rt-14-dev   # the fuzzers (tools/fuzz.sh): clang with libFuzzer and the sanitizers
-  emscripten nodejs npm chromium vorbis-tools   # the browser build and its tests (tools/web.sh)
+  emscripten nodejs chromium vorbis-tools   # the browser build and its tests (tools/web.sh)
 )
+# npm is its own package in Debian, but comes inside some other builds of Node.js.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -47,9 +47,14 @@
     const worker = async () => {
       while (next < files.length) {
         const f = files[next++];
-        const r = await fetch('assets/' + f.path);
-        if (r.ok) write(f, await r.arrayBuffer());
-        else console.warn('[page] missing assets/' + f.path);
+        // A file that cannot be had is the app's to stand in for (it warns); the rest still come.
+        try {
+          const r = await fetch('assets/' + f.path);
+          if (!r.ok) throw new Error(`HTTP ${r.status}`);
+          write(f, await r.arrayBuffer());
+        } catch (e) {
+          console.warn(`[page] assets/${f.path}: ${e.message}`);
+        }
       }
     };
     await Promise.all(Array.from({ length: parallel }, worker));
