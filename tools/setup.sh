@@ -12,6 +12,7 @@ packages=(
   python3-numpy           # the voices check (art/sounds/voices_check.py)
   sox                     # the aligner's accuracy bench (bench/alignment_accuracy.cpp) slows and pitches its readings
   clang libclang-rt-dev   # the fuzzers (tools/fuzz.sh): clang with libFuzzer and the sanitizers
+  emscripten nodejs chromium vorbis-tools   # the browser build and its tests (tools/web.sh)
   fonts-noto-core         # the package uses its Noto Sans Bengali
 )
 # The package check's tools (tests/package/check.sh), where the system has them: each check

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -33,6 +34,27 @@ struct InputEvent {
   int id = 0;
   KeyEvent key;
   std::string app;  // "applicationSuspend", "applicationResume", ...
+
+  static InputEvent touch(Phase phase, float x, float y, int id) {
+    InputEvent e;
+    e.phase = phase;
+    e.x = x;
+    e.y = y;
+    e.id = id;
+    return e;
+  }
+  static InputEvent keyEvent(std::string name, std::string phase) {
+    InputEvent e;
+    e.type = Type::Key;
+    e.key = {std::move(name), std::move(phase)};
+    return e;
+  }
+  static InputEvent appEvent(std::string type) {
+    InputEvent e;
+    e.type = Type::App;
+    e.app = std::move(type);
+    return e;
+  }
 };
 
 class Runtime {
