@@ -485,6 +485,10 @@ struct Renderer::Impl {
   Frame* prev = &frames[1];
   Layer layer;
   bool texturesChanged = false;  // a texture went this frame: pointers may repeat
+  int pictureCount = 0;          // pictures drawn this frame
+  double textBudgetMs = -1;      // text rendering a frame may take; below 0, all it needs
+  double textMsSpent = 0;        // text rendering this frame took so far
+  int screenW = 0, screenH = 0;  // the output this frame is drawn for
   bool backdrop = false;         // drawing inside a backdrop object
   std::optional<SDL_Rect> appliedClip;
   std::vector<char> fromLayer, wanted;
@@ -633,6 +637,7 @@ struct Renderer::Impl {
       return;
     }
     entry.used = frame;
+    if (entry.drawable()) ++pictureCount;
     if (entry.atlas) {
       const float aw = kAtlasWidth, ah = static_cast<float>(entry.atlas->h);
       const SDL_Rect& r = entry.slot;
@@ -740,6 +745,18 @@ struct Renderer::Impl {
     // Keyed by the object but checked by content: a stale entry is either right or redone.
     if (!e.rendered || e.text != t.text() || e.font != t.font || e.size != t.fontSize || e.wrap != t.wrapWidth ||
         e.align != t.align || e.scale != box.scale) {
+      // Text far from the screen (and from its scroll view's window) shows nothing:
+      // it is rendered once it comes near. Within the frame's budget, that is; what
+      // does not fit waits for a later frame, showing what it showed before.
+      if (!nearScreen(m.map(t.localBox()))) {
+        if (e.texture) e.used = frame;
+        return;
+      }
+      if (textBudgetSpent()) {
+        if (e.texture) drawText(t, e, m, alpha);
+        return;
+      }
+      const Uint64 t0 = SDL_GetPerformanceCounter();
       if (e.texture) destroy(e.texture);
       e = TextTexture{t.text(), t.font, t.fontSize, t.wrapWidth, box.scale, t.align};
       e.rendered = true;  // even when nothing came of it, so it is not tried every frame
@@ -750,13 +767,33 @@ struct Renderer::Impl {
                   r.y + static_cast<float>(r.surface->h) / r.pixelsPerPoint};
         SDL_FreeSurface(r.surface);
       }
+      textMsSpent += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                     static_cast<double>(SDL_GetPerformanceFrequency());
     }
+    drawText(t, e, m, alpha);
+  }
+
+  void drawText(const Text& t, TextTexture& e, const Affine& m, float alpha) {
     e.used = frame;
     if (!e.texture) return;
     Bounds b = t.localBox();
     quad(e.texture, m, {b.xMin + e.quad.xMin, b.yMin + e.quad.yMin, b.xMin + e.quad.xMax, b.yMin + e.quad.yMax},
          toColor(t.fill, alpha));
   }
+
+  // Whether a box of screen pixels lies within half a screen of what can show:
+  // the screen, or the clip of the scroll view it is in.
+  bool nearScreen(const Bounds& b) const {
+    if (b.empty()) return false;
+    const float mx = static_cast<float>(screenW) / 2, my = static_cast<float>(screenH) / 2;
+    Bounds view{0, 0, static_cast<float>(screenW), static_cast<float>(screenH)};
+    if (clip) view = {static_cast<float>(clip->x), static_cast<float>(clip->y), static_cast<float>(clip->x + clip->w),
+                      static_cast<float>(clip->y + clip->h)};
+    return b.xMax >= view.xMin - mx && b.xMin <= view.xMax + mx && b.yMax >= view.yMin - my && b.yMin <= view.yMax + my;
+  }
+
+  // The frame has rendered as much text as it may (there is always room for one).
+  bool textBudgetSpent() const { return textBudgetMs >= 0 && textMsSpent > 0 && textMsSpent >= textBudgetMs; }
 
   void rect(const Rect& r, const Affine& m, float alpha) {
     Bounds b = r.localBox();
@@ -1002,7 +1039,7 @@ struct Renderer::Impl {
       SDL_RenderClear(sdl);
     }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    stats = {static_cast<int>(f.calls.size()), 0};
+    stats = {static_cast<int>(f.calls.size()), 0, pictureCount};
     for (size_t j = 0; j < f.calls.size(); ++j) {
       if (!useLayer || !fromLayer[j]) send(f, f.calls[j]);
       else ++stats.fromLayer;
@@ -1059,6 +1096,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::setCompactTextures(bool on) { impl_->compact = on; }
 void Renderer::setAtlases(bool on) { impl_->packAtlases = on; }
+void Renderer::setTextBudget(double ms) { impl_->textBudgetMs = ms; }
 
 void Renderer::draw(const DisplayObject& stage) {
   Impl& r = *impl_;
@@ -1069,6 +1107,9 @@ void Renderer::draw(const DisplayObject& stage) {
   r.batch.begin(*r.cur);
   r.clip.reset();
   r.backdrop = false;
+  r.pictureCount = 0;
+  r.textMsSpent = 0;
+  r.screenW = w, r.screenH = h;
   r.node(stage, r.box.contentToScreen(), 1);
   r.present(w, h, toColor(background, 1));
   SDL_RenderFlush(r.sdl);

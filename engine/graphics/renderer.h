@@ -40,6 +40,12 @@ class Renderer {
   // fewer calls did not pay for sampling parts of a larger texture (pages 3 and 5
   // drew slower, page 6 no faster); a GPU whose calls cost more may gain.
   void setAtlases(bool on);
+  // Text is rendered once it is on the screen or within half a screen of it (or of
+  // its scroll view's window). With a budget (ms >= 0), a frame renders text until
+  // it has spent that long, one text at least, and leaves the rest to later
+  // frames, so a screenful of new text comes in over a few frames instead of
+  // stalling one. Below 0 (the default, as for shots): all the text a frame shows.
+  void setTextBudget(double ms);
 
   // Clears to the background and draws `stage` and everything in it, letter-boxed
   // onto the target's output size. The caller presents the frame.
@@ -50,9 +56,10 @@ class Renderer {
   const Letterbox& letterbox() const;
   // How the last frame was sent: its SDL calls, and how many of them came from the
   // backdrop layer (objects marked isBackdrop that stayed as they were, drawn once
-  // into a texture of the screen's size that each frame starts from).
+  // into a texture of the screen's size that each frame starts from), and how many
+  // pictures it drew (none while the first ones are still being decoded).
   struct FrameStats {
-    int calls = 0, fromLayer = 0;
+    int calls = 0, fromLayer = 0, pictures = 0;
   };
   const FrameStats& lastFrame() const;
   SDL_Renderer* target() const;
