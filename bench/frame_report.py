@@ -5,7 +5,8 @@
 
 TIMER_FILE is what bench/frame_timer.so wrote (one line per present); PROBE_LOG
 the app's standard error with TARIMBO_FRAME_TIMES=all, which names each frame's
-scene (the n-th probe frame is the n-th present). Own work is a frame's time
+scene (the n-th probe frame is the n-th present). The first present is counted
+from exec and left out of the rest. Own work is a frame's time
 between presents less its sleeps; a gap over 20 ms is "not from work" when the
 work before it was within 16 ms.
 """
@@ -24,9 +25,10 @@ def main(timer_path, probe_path):
     frames = []
     first = None
     for line in open(timer_path):
-        if line.startswith("#"):
+        fields = line.split()
+        if line.startswith("#") or len(fields) != 6:
             continue
-        n, ret, work, slept, present, gap = line.split()
+        n, ret, work, slept, present, gap = fields
         frames.append((int(n), float(ret), float(work), float(present), float(gap)))
     scenes = {}
     probe = re.compile(r"^frame-times: frame (\d+) at [\d.]+ ms \(([^)]*)\)")
@@ -42,6 +44,7 @@ def main(timer_path, probe_path):
             continue  # the probe's calibration after the run
         if first is None:
             first = ret
+            continue  # its "work" is the start-up
         by.setdefault(scenes[n], []).append((work, present, gap))
     if first is not None:
         print(f"first present {first:.1f} ms after exec (frame timer)")

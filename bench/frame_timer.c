@@ -59,11 +59,19 @@ static double processStartMs(void) {
   return (double)ticks * 1000.0 / (double)sysconf(_SC_CLK_TCK) - offset;
 }
 
+static double constructedMs;
+
 __attribute__((constructor)) static void start(void) {
   startMs = processStartMs();
+  constructedMs = nowMs() - startMs;
+}
+
+/* Opened at the first present, so that only the process that presents writes
+ * (a wrapper such as time(1) has the library preloaded too). */
+static void openOut(void) {
   const char* path = getenv("FRAME_TIMER_OUT");
   out = fopen(path && *path ? path : "/dev/stderr", "w");
-  if (out) fprintf(out, "# frame returned_ms work_ms slept_ms present_ms gap_ms (constructor at %.1f ms)\n", nowMs() - startMs);
+  if (out) fprintf(out, "# frame returned_ms work_ms slept_ms present_ms gap_ms (loaded at %.1f ms)\n", constructedMs);
 }
 
 #define NEXT(type, name, args)                                 \
@@ -77,11 +85,13 @@ void SDL_RenderPresent(void* renderer) {
   const double rest = slept;
   real(renderer);
   const double ret = nowMs();
+  if (!out && frames == 0) openOut();
   if (out) {
-    fprintf(out, "%lld %.3f %.3f %.3f %.3f %.3f\n", ++frames, ret - startMs, work, rest, ret - call,
+    fprintf(out, "%lld %.3f %.3f %.3f %.3f %.3f\n", frames + 1, ret - startMs, work, rest, ret - call,
             lastReturn < 0 ? 0.0 : ret - lastReturn);
     fflush(out);
   }
+  ++frames;
   lastReturn = ret;
   slept = 0;
 }

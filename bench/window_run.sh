@@ -58,12 +58,12 @@ for app in "$@"; do
   n=$((n + 1))
   wait "$(cat "$work/pid$n")" || true
   echo "== $app"
+  [ -z "${KEEP_FRAMES:-}" ] || cp "$work/timer$n" "$work/log$n" "$KEEP_FRAMES/" 2>/dev/null || true
   python3 "$here/frame_report.py" "$work/timer$n" "$work/log$n"
   grep -v '^frame-times: frame ' "$work/log$n" | grep -E 'frame-times|Maximum resident' || true
   touch "$work/rss$n"
   echo "resident (MB), first ten seconds:$(head -10 "$work/rss$n" | awk '{printf " %d", $1/1024}')"
   echo "resident (MB), last ten seconds: $(tail -10 "$work/rss$n" | awk '{printf " %d", $1/1024}')"
   echo "resident (MB), highest of each minute:$(awk '{m = int((NR - 1) / 60); if ($1 > top[m]) top[m] = $1; n = m} END {for (i = 0; i <= n; i++) printf " %d", top[i] / 1024}' "$work/rss$n")"
-  [ -z "${KEEP_FRAMES:-}" ] || cp "$work/timer$n" "$work/log$n" "$KEEP_FRAMES/" 2>/dev/null || true
 done
 rm -rf "$work"

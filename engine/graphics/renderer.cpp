@@ -78,10 +78,13 @@ int arcSegments(float radiusPx, float angle) {
 
 // One SDL_RenderGeometry call: triangles that share a texture (or none), a clip
 // and whether they belong to the backdrop. Indices count from the call's first vertex.
+// `fade`: an opacity its vertices' colours are multiplied by when it is sent (the
+// fade of a scene over a backdrop kept in a layer; 1 but for those).
 struct Call {
   SDL_Texture* texture = nullptr;
   std::optional<SDL_Rect> clip;
   bool backdrop = false;
+  float fade = 1;
   int v0 = 0, vn = 0, i0 = 0, in = 0;  // ranges in the frame's vertices and indices
   SDL_Rect box{};                      // the pixels it may touch
 };
@@ -132,12 +135,19 @@ class Batch {
     texture_ = nullptr;
     clip_.reset();
     backdrop_ = false;
+    fade_ = 1;
     v0_ = i0_ = 0;
   }
-  void use(SDL_Texture* t, bool backdrop) {
-    if (t != texture_ || backdrop != backdrop_) flush();
+  void use(SDL_Texture* t, bool backdrop, float fade) {
+    if (t != texture_ || backdrop != backdrop_ || fade != fade_) flush();
     texture_ = t;
     backdrop_ = backdrop;
+    fade_ = fade;
+  }
+  // Calls appended to the frame from elsewhere: what comes next starts after them.
+  void skipAppended() {
+    v0_ = static_cast<int>(frame_->vertices.size());
+    i0_ = static_cast<int>(frame_->indices.size());
   }
   void setClip(std::optional<SDL_Rect> r) {
     flush();  // what was queued belongs to the old clip
@@ -174,7 +184,7 @@ class Batch {
       box.w = static_cast<int>(std::ceil(x1)) + 2 - box.x;
       box.h = static_cast<int>(std::ceil(y1)) + 2 - box.y;
       if (clip_) SDL_IntersectRect(&box, &*clip_, &box);
-      f.calls.push_back({texture_, clip_, backdrop_, v0_, vn, i0_, in, box});
+      f.calls.push_back({texture_, clip_, backdrop_, fade_, v0_, vn, i0_, in, box});
     } else {
       f.vertices.resize(v0_);
     }
@@ -187,8 +197,34 @@ class Batch {
   SDL_Texture* texture_ = nullptr;
   std::optional<SDL_Rect> clip_;
   bool backdrop_ = false;
+  float fade_ = 1;
   int v0_ = 0, i0_ = 0;
 };
+
+// How a layer group's calls this frame stand to those its texture holds.
+enum class Growth { Same, Grown, Changed };
+
+// Whether call `b` of `fb` draws what call `a` of `fa` does and maybe more:
+// the same texture, clip and mark, with a's vertices and indices first.
+bool extendsCall(const Frame& fa, const Call& a, const Frame& fb, const Call& b) {
+  return a.texture == b.texture && a.backdrop == b.backdrop && a.fade == b.fade && sameRect(a.clip, b.clip) &&
+         b.vn >= a.vn && b.in >= a.in &&
+         std::memcmp(&fa.vertices[a.v0], &fb.vertices[b.v0], sizeof(SDL_Vertex) * a.vn) == 0 &&
+         std::memcmp(&fa.indices[a.i0], &fb.indices[b.i0], sizeof(int) * a.in) == 0;
+}
+
+// `now` against `kept`: the same calls, the same ones with more after (the last
+// kept call may have grown), or anything else.
+Growth growthOf(const Frame& kept, const Frame& now) {
+  const size_t n = kept.calls.size();
+  if (now.calls.size() < n) return Growth::Changed;
+  for (size_t k = 0; k + 1 < n; ++k)
+    if (!sameCall(kept, kept.calls[k], now, now.calls[k])) return Growth::Changed;
+  if (n > 0 && !extendsCall(kept, kept.calls[n - 1], now, now.calls[n - 1])) return Growth::Changed;
+  if (now.calls.size() == n && (n == 0 || sameCall(kept, kept.calls[n - 1], now, now.calls[n - 1])))
+    return Growth::Same;
+  return Growth::Grown;
+}
 
 // A point of a path with the direction its offset curves move along: the unit
 // normal on a straight stretch, the (longer) miter at a corner.
@@ -479,13 +515,29 @@ struct Renderer::Impl {
     Frame kept;
     std::vector<int> keptIndex;
     int growFrames = 0;  // frames in a row in which more could have been kept
+    float fade = 1;      // of the calls it holds this frame
   };
+  // A layer group's texture and the calls it holds (`kept`); `now`, this frame's.
+  struct LayerGroup {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    bool valid = false, changedLast = false;
+    Frame kept, now;
+    uint64_t used = 0;
+  };
+  std::unordered_map<const Group*, LayerGroup> layerGroups;
+  Batch layerBatch;
+  std::vector<SDL_Vertex> fadedVertices;
+  bool layers = false;  // backdrops through fades and layer groups from textures
+  float fade = 1;       // the fade over the backdrop being walked
+
   Frame frames[2];
   Frame* cur = &frames[0];
   Frame* prev = &frames[1];
   Layer layer;
   bool texturesChanged = false;  // a texture went this frame: pointers may repeat
   int pictureCount = 0;          // pictures drawn this frame
+  int layerCopies = 0;           // layer groups copied from their textures this frame
   double textBudgetMs = -1;      // text rendering a frame may take; below 0, all it needs
   double textMsSpent = 0;        // text rendering this frame took so far
   int screenW = 0, screenH = 0;  // the output this frame is drawn for
@@ -508,6 +560,8 @@ struct Renderer::Impl {
     for (auto& [k, a] : atlases)
       if (a.texture) SDL_DestroyTexture(a.texture);
     if (layer.texture) SDL_DestroyTexture(layer.texture);
+    for (auto& [g, l] : layerGroups)
+      if (l.texture) SDL_DestroyTexture(l.texture);
     destroyRetired();
   }
 
@@ -522,7 +576,7 @@ struct Renderer::Impl {
     retired.clear();
   }
 
-  void use(SDL_Texture* t) { batch.use(t, backdrop); }
+  void use(SDL_Texture* t) { batch.use(t, backdrop, fade); }
 
   SDL_Texture* makeTexture(SDL_Surface* s, const std::string& what) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
@@ -543,7 +597,15 @@ struct Renderer::Impl {
     Affine m = parent * o.localTransform();
     const bool outer = backdrop;
     backdrop = outer || o.isBackdrop;
-    kind(o, m, alpha);
+    if (layers && o.isBackdrop && !outer && parentAlpha < 1 && fade == 1) {
+      // A backdrop under a fade is drawn as when it stands still and the fade put on
+      // it as it is sent (or on the layer's copy), so the layer keeps through the fade.
+      fade = parentAlpha;
+      kind(o, m, o.alpha);
+      fade = 1;
+    } else {
+      kind(o, m, alpha);
+    }
     backdrop = outer;
   }
 
@@ -552,7 +614,10 @@ struct Renderer::Impl {
       case Kind::Group:
       case Kind::Button:
       case Kind::Skeleton:
-        if (auto* g = dynamic_cast<const Group*>(&o)) children(*g, m, alpha);
+        if (auto* g = dynamic_cast<const Group*>(&o)) {
+          if (layers && g->isLayer && SDL_RenderTargetSupported(sdl)) layerGroup(*g, m, alpha);
+          else children(*g, m, alpha);
+        }
         break;
       case Kind::ScrollView:
         if (auto* v = dynamic_cast<const ScrollView*>(&o)) scrollView(*v, m, alpha);
@@ -583,6 +648,107 @@ struct Renderer::Impl {
 
   void children(const Group& g, const Affine& m, float alpha) {
     for (const ObjectPtr& c : g.children()) node(*c, m, alpha);
+  }
+
+  // A layer group: its content walked into a frame of its own, drawn into the
+  // group's texture only where it changed (only what was added, when it grew),
+  // and the texture copied into the frame. Its children's common opacity (all of
+  // them fading together) goes on the copy, so a fade redraws nothing; the content
+  // is then faded as one picture. Content that changes two frames running is
+  // drawn straight into the frame until it settles.
+  void layerGroup(const Group& g, const Affine& m, float alpha) {
+    float common = -1;
+    bool uniform = true;
+    for (const ObjectPtr& c : g.children()) {
+      if (!c->isVisible) continue;
+      if (common < 0) common = c->alpha;
+      else uniform = uniform && c->alpha == common;
+    }
+    if (common <= 0) return keep(g);
+    const float factor = uniform ? common : 1, copyAlpha = alpha * factor;
+    if (copyAlpha <= kInvisibleAlpha) return keep(g);
+    LayerGroup& L = layerGroups[&g];
+    L.used = frame;
+    std::swap(batch, layerBatch);
+    batch.begin(L.now);
+    batch.setClip(clip);
+    const float outerFade = fade;
+    fade = 1;
+    children(g, m, 1 / factor);
+    fade = outerFade;
+    batch.flush();
+    std::swap(batch, layerBatch);
+
+    const bool sized = L.texture && L.w == screenW && L.h == screenH;
+    const Growth growth = texturesChanged || !sized ? Growth::Changed : growthOf(L.kept, L.now);
+    const bool changing = growth == Growth::Changed && L.changedLast;
+    L.changedLast = growth == Growth::Changed;
+    if (changing) {
+      L.valid = false;
+    } else if (!L.valid || growth != Growth::Same) {
+      L.valid = drawLayerGroup(L, L.valid && growth == Growth::Grown);
+    }
+    std::swap(L.now, L.kept);
+    const Frame& content = L.kept;
+    if (content.calls.empty()) return;
+    batch.flush();
+    Frame& f = *cur;
+    if (!L.valid) {  // straight into the frame, the opacity put on as it is sent
+      for (const Call& c : content.calls) {
+        f.append(content, c);
+        f.calls.back().fade = outerFade * copyAlpha;
+      }
+      batch.skipAppended();
+      return;
+    }
+    SDL_Rect box = content.calls.front().box;
+    for (const Call& c : content.calls) SDL_UnionRect(&box, &c.box, &box);
+    if (!SDL_IntersectRect(&box, &screenRect, &box)) return;
+    const float sw = static_cast<float>(screenW), sh = static_cast<float>(screenH);
+    const Bounds px{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.x + box.w),
+                    static_cast<float>(box.y + box.h)};
+    ++layerCopies;
+    quad(L.texture, Affine{}, px, {255, 255, 255, static_cast<Uint8>(std::lround(copyAlpha * 255))},
+         {px.xMin / sw, px.yMin / sh, px.xMax / sw, px.yMax / sh});
+  }
+
+  // Draws a layer group's new content into its texture: all of it on a clear
+  // texture, or (`grown`) only what was added since the texture was drawn. The
+  // texture starts clear in the colour of the content's first vertex, so content
+  // of one colour (laid dots) blends there to what it would on the screen.
+  bool drawLayerGroup(LayerGroup& L, bool grown) {
+    if (L.kept.calls.empty()) grown = false;  // nothing drawn yet: the texture is cleared first
+    if (!L.texture || L.w != screenW || L.h != screenH) {
+      if (L.texture) destroy(L.texture);
+      L.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screenW, screenH);
+      if (!L.texture) return false;
+      SDL_SetTextureBlendMode(L.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(L.texture, SDL_ScaleModeNearest);
+      L.w = screenW, L.h = screenH;
+      grown = false;
+    }
+    if (SDL_SetRenderTarget(sdl, L.texture) != 0) return false;
+    unclip();
+    size_t first = 0;
+    if (grown) {
+      // The last call drawn may have grown: its new triangles, over all its vertices.
+      first = L.kept.calls.size() - 1;
+      const Call& was = L.kept.calls[first];
+      Call more = L.now.calls[first];
+      more.i0 += was.in;
+      more.in -= was.in;
+      if (more.in > 0) send(L.now, more, false);
+      ++first;
+    } else if (!grown) {
+      const SDL_Color c = L.now.vertices.empty() ? SDL_Color{0, 0, 0, 0} : L.now.vertices.front().color;
+      SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 0);
+      SDL_RenderClear(sdl);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    for (size_t k = first; k < L.now.calls.size(); ++k) send(L.now, L.now.calls[k], false);
+    SDL_SetRenderTarget(sdl, nullptr);
+    unclip();
+    return true;
   }
 
   // Not drawn this frame, but still there: its pictures keep their textures.
@@ -914,13 +1080,20 @@ struct Renderer::Impl {
 
   // ---- sending the frame to SDL
 
-  void send(const Frame& f, const Call& c) {
+  // `faded`: with the call's fade on its colours (not into a layer, which is faded when copied).
+  void send(const Frame& f, const Call& c, bool faded = true) {
     if (!overlap(c.box, screenRect)) return;  // wholly off the screen (scrolled-away text): nothing to draw
     if (!sameRect(c.clip, appliedClip)) {
       appliedClip = c.clip;
       SDL_RenderSetClipRect(sdl, c.clip ? &*c.clip : nullptr);
     }
-    SDL_RenderGeometry(sdl, c.texture, &f.vertices[c.v0], c.vn, &f.indices[c.i0], c.in);
+    const SDL_Vertex* v = &f.vertices[c.v0];
+    if (faded && c.fade < 1) {
+      fadedVertices.assign(v, v + c.vn);
+      for (SDL_Vertex& x : fadedVertices) x.color.a = static_cast<Uint8>(std::lround(x.color.a * c.fade));
+      v = fadedVertices.data();
+    }
+    SDL_RenderGeometry(sdl, c.texture, v, c.vn, &f.indices[c.i0], c.in);
   }
 
   void unclip() {
@@ -936,13 +1109,15 @@ struct Renderer::Impl {
     const int n = static_cast<int>(f.calls.size());
     out.assign(n, 0);
     int count = 0;
+    float fadeOfMarks = -1;  // one fade for all: the layer's copy carries it
     for (int j = 0; j < n; ++j) {
       const Call& c = f.calls[j];
-      if (!c.backdrop || !still(j)) continue;
+      if (!c.backdrop || !still(j) || (fadeOfMarks >= 0 && c.fade != fadeOfMarks)) continue;
       bool covered = false;
       for (int i = 0; i < j && !covered; ++i) covered = !out[i] && overlap(f.calls[i].box, c.box);
       if (covered) continue;
       out[j] = 1;
+      fadeOfMarks = c.fade;
       ++count;
     }
     return count;
@@ -956,6 +1131,8 @@ struct Renderer::Impl {
     for (size_t k = 0; k < layer.keptIndex.size(); ++k) {
       const int j = layer.keptIndex[k];
       if (j >= n || !sameCall(f, f.calls[j], layer.kept, layer.kept.calls[k])) return false;
+      if (k > 0 && f.calls[j].fade != layer.fade) return false;
+      layer.fade = f.calls[j].fade;
       fromLayer[j] = 1;
     }
     for (int j = 0; j < n; ++j)
@@ -995,7 +1172,8 @@ struct Renderer::Impl {
     layer.keptIndex.clear();
     for (size_t j = 0; j < marks.size(); ++j) {
       if (!marks[j]) continue;
-      send(f, f.calls[j]);
+      send(f, f.calls[j], false);
+      layer.fade = f.calls[j].fade;
       layer.kept.append(f, f.calls[j]);
       layer.keptIndex.push_back(static_cast<int>(j));
     }
@@ -1009,7 +1187,6 @@ struct Renderer::Impl {
   // changed and has since stayed put a frame), the rest call by call.
   void present(int w, int h, SDL_Color bg) {
     batch.flush();
-    screenRect = {0, 0, w, h};
     const Frame& f = *cur;
     const bool canLayer = SDL_RenderTargetSupported(sdl) && w > 0 && h > 0;
     bool useLayer = false;
@@ -1033,13 +1210,20 @@ struct Renderer::Impl {
     }
     unclip();
     SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-    if (useLayer) {
+    if (useLayer && layer.fade >= 1) {
       SDL_RenderCopy(sdl, layer.texture, nullptr, nullptr);
+    } else if (useLayer) {  // the backdrop fading over the background
+      SDL_RenderClear(sdl);
+      SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureAlphaMod(layer.texture, static_cast<Uint8>(std::lround(layer.fade * 255)));
+      SDL_RenderCopy(sdl, layer.texture, nullptr, nullptr);
+      SDL_SetTextureAlphaMod(layer.texture, 255);
+      SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
     } else {
       SDL_RenderClear(sdl);
     }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    stats = {static_cast<int>(f.calls.size()), 0, pictureCount};
+    stats = {static_cast<int>(f.calls.size()), 0, pictureCount, layerCopies};
     for (size_t j = 0; j < f.calls.size(); ++j) {
       if (!useLayer || !fromLayer[j]) send(f, f.calls[j]);
       else ++stats.fromLayer;
@@ -1051,6 +1235,10 @@ struct Renderer::Impl {
   // Releases the textures of what has not been drawn for a while, and of the
   // pictures of a scene that has gone.
   void sweep() {
+    dropWhere(layerGroups, [this](const Group*, const LayerGroup& l) { return l.used != frame; },
+              [this](const Group*, LayerGroup& l) {
+                if (l.texture) destroy(l.texture);
+              });
     const auto releasePicture = [this](const std::string& path, PictureTexture& e) {
       if (e.drawable()) images.textureGone(path);
       release(e);
@@ -1097,6 +1285,7 @@ Renderer::~Renderer() = default;
 void Renderer::setCompactTextures(bool on) { impl_->compact = on; }
 void Renderer::setAtlases(bool on) { impl_->packAtlases = on; }
 void Renderer::setTextBudget(double ms) { impl_->textBudgetMs = ms; }
+void Renderer::setLayers(bool on) { impl_->layers = on; }
 
 void Renderer::draw(const DisplayObject& stage) {
   Impl& r = *impl_;
@@ -1108,8 +1297,10 @@ void Renderer::draw(const DisplayObject& stage) {
   r.clip.reset();
   r.backdrop = false;
   r.pictureCount = 0;
+  r.layerCopies = 0;
   r.textMsSpent = 0;
   r.screenW = w, r.screenH = h;
+  r.screenRect = {0, 0, w, h};
   r.node(stage, r.box.contentToScreen(), 1);
   r.present(w, h, toColor(background, 1));
   SDL_RenderFlush(r.sdl);

@@ -46,6 +46,14 @@ class Renderer {
   // frames, so a screenful of new text comes in over a few frames instead of
   // stalling one. Below 0 (the default, as for shots): all the text a frame shows.
   void setTextBudget(double ms);
+  // On (a window): the backdrop layer is kept through a fade, copied at the fade's
+  // opacity, and groups marked isLayer are drawn from a texture of their own that
+  // takes only what was added to them. A fading backdrop or layer then fades as
+  // one picture (what overlaps inside it does not show through), and a layer's
+  // translucent edges may differ by a level or two where its content is of more
+  // than one colour. Off (the default, as for shots): frames exactly as drawn
+  // object by object.
+  void setLayers(bool on);
 
   // Clears to the background and draws `stage` and everything in it, letter-boxed
   // onto the target's output size. The caller presents the frame.
@@ -56,10 +64,11 @@ class Renderer {
   const Letterbox& letterbox() const;
   // How the last frame was sent: its SDL calls, and how many of them came from the
   // backdrop layer (objects marked isBackdrop that stayed as they were, drawn once
-  // into a texture of the screen's size that each frame starts from), and how many
-  // pictures it drew (none while the first ones are still being decoded).
+  // into a texture of the screen's size that each frame starts from), how many
+  // pictures it drew (none while the first ones are still being decoded), and how
+  // many layer groups went out as a copy of their texture.
   struct FrameStats {
-    int calls = 0, fromLayer = 0, pictures = 0;
+    int calls = 0, fromLayer = 0, pictures = 0, layerCopies = 0;
   };
   const FrameStats& lastFrame() const;
   SDL_Renderer* target() const;

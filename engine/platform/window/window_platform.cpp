@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -57,6 +58,7 @@ class WindowPlatform final : public Platform {
       period_ = refreshPeriodMs(window_);
       renderer_ = std::make_unique<Renderer>(sdl_);
       renderer_->setTextBudget(kTextBudgetMs);
+      renderer_->setLayers(true);
       images().setBackgroundDecoding(true);  // scenes change without waiting for their pictures
     }
     start_ = SDL_GetPerformanceCounter();
@@ -204,22 +206,28 @@ class WindowPlatform final : public Platform {
   // Without vsync the frame keeps its own beat: each present has an absolute
   // deadline, one refresh period after the last, so a heavier frame after a light
   // one is not shown late, and a sleep that overshoots does not push the next ones
-  // back. The wait sleeps to shortly before the deadline (a sleep may overshoot by
-  // a scheduler tick) and yields the rest. A frame that misses its deadline by more
-  // than a period starts the schedule again rather than rushing the next ones.
-  // Returns the milliseconds spent waiting.
+  // back. The wait sleeps to shortly before the deadline and yields the rest; how
+  // much before follows how late its recent sleeps woke (a busy machine wakes a
+  // sleeper milliseconds late). A frame that misses its deadline by more than a
+  // period starts the schedule again rather than rushing the next ones. Returns
+  // the milliseconds spent waiting.
   double awaitPresent() {
     const double now = nowMs();
     if (deadline_ <= 0 || now > deadline_ + period_) deadline_ = now;
-    for (double left = deadline_ - now; left > kYieldMs; left = deadline_ - nowMs())
-      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left - kYieldMs));
+    const double wake = deadline_ - kYieldMs - oversleep_;
+    if (wake > now) {
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wake - now));
+      const double late = nowMs() - wake;
+      oversleep_ = std::clamp(std::max(late, oversleep_ * kOversleepDecay), 0.0, kMaxOversleepMs);
+    }
     while (nowMs() < deadline_) std::this_thread::yield();
     deadline_ += period_;
     return nowMs() - now;
   }
 
-  // How long before its deadline a present stops sleeping and yields instead.
-  static constexpr double kYieldMs = 2;
+  // How long before its deadline a present stops sleeping and yields instead, beyond
+  // how late sleeps have been waking (that estimate decays each frame, up to a bound).
+  static constexpr double kYieldMs = 1, kOversleepDecay = 0.98, kMaxOversleepMs = 2;
   // Text rendering a frame may take: a new screenful of text comes in over a few
   // frames, each within its refresh period.
   static constexpr double kTextBudgetMs = 4;
@@ -229,7 +237,7 @@ class WindowPlatform final : public Platform {
   std::unique_ptr<Renderer> renderer_;
   FrameProbe probe_;
   Uint64 start_ = 0;
-  double period_ = 1000.0 / 60, deadline_ = 0;
+  double period_ = 1000.0 / 60, deadline_ = 0, oversleep_ = 0;
   bool vsync_ = false, closed_ = false, mouseDown_ = false;
 };
 
