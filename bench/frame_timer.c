@@ -7,9 +7,11 @@
  *   FRAME_TIMER_OUT=FILE LD_PRELOAD=frame_timer.so APP ...
  *
  * FILE gets one line per present: its number, when it returned (ms after the
- * process started), the frame's own work, the time slept, the present's own
- * time, and the gap since the previous present returned. The first line gives
- * the process's start as the kernel saw it, so times count from exec.
+ * process started as the kernel saw it, so from exec), the frame's own work,
+ * the time slept, the present's own time, the gap since the previous present
+ * returned, and the frame's own work in the thread's processor time (what it
+ * did, less what it spent in those sleeps and yields: on a busy machine the
+ * wall-clock work also counts the time the thread waited for a processor).
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -25,13 +27,17 @@ static FILE* out;
 static double startMs;          /* the process's start, monotonic ms */
 static double lastReturn = -1;  /* the previous present's return */
 static __thread double slept;   /* per thread: only the presenting one counts */
+static __thread double sleptCpu; /* processor time spent inside those sleeps (yields spin) */
+static double lastReturnCpu;
 static long long frames;
 
-static double nowMs(void) {
+static double clockMs(clockid_t id) {
   struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(id, &t);
   return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
 }
+static double nowMs(void) { return clockMs(CLOCK_MONOTONIC); }
+static double cpuMs(void) { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
 
 /* The process's start from /proc/self/stat (clock ticks since boot), which is
  * CLOCK_BOOTTIME's base; shifted onto the monotonic clock. */
@@ -80,31 +86,37 @@ static void openOut(void) {
 
 void SDL_RenderPresent(void* renderer) {
   NEXT(void, SDL_RenderPresent, (void*));
-  const double call = nowMs();
+  const double call = nowMs(), callCpu = cpuMs();
   const double work = lastReturn < 0 ? call - startMs - slept : call - lastReturn - slept;
+  const double cpuWork = callCpu - lastReturnCpu - sleptCpu;
   const double rest = slept;
   real(renderer);
   const double ret = nowMs();
   if (!out && frames == 0) openOut();
   if (out) {
-    fprintf(out, "%lld %.3f %.3f %.3f %.3f %.3f\n", frames + 1, ret - startMs, work, rest, ret - call,
-            lastReturn < 0 ? 0.0 : ret - lastReturn);
+    fprintf(out, "%lld %.3f %.3f %.3f %.3f %.3f %.3f\n", frames + 1, ret - startMs, work, rest, ret - call,
+            lastReturn < 0 ? 0.0 : ret - lastReturn, cpuWork);
     fflush(out);
   }
   ++frames;
   lastReturn = ret;
-  slept = 0;
+  lastReturnCpu = cpuMs();
+  slept = sleptCpu = 0;
 }
 
 /* Sleeps of the presenting thread (others keep their own count, never read);
  * a sleep inside another (SDL_Delay's nanosleep) is counted once. */
 static __thread int depth;
+static __thread double sleepCpuStart;
 static double sleepStart(void) {
-  ++depth;
+  if (depth++ == 0) sleepCpuStart = cpuMs();
   return nowMs();
 }
 static void asleep(double from) {
-  if (--depth == 0) slept += nowMs() - from;
+  if (--depth == 0) {
+    slept += nowMs() - from;
+    sleptCpu += cpuMs() - sleepCpuStart;
+  }
 }
 
 void SDL_Delay(uint32_t ms) {
