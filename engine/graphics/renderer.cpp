@@ -538,8 +538,8 @@ struct Renderer::Impl {
   bool texturesChanged = false;  // a texture went this frame: pointers may repeat
   int pictureCount = 0;          // pictures drawn this frame
   int layerCopies = 0;           // layer groups copied from their textures this frame
-  double textBudgetMs = -1;      // text rendering a frame may take; below 0, all it needs
-  double textMsSpent = 0;        // text rendering this frame took so far
+  double textureBudgetMs = -1;   // making new textures a frame may take; below 0, all it needs
+  double textureMsSpent = 0;     // making new textures took so far this frame
   int screenW = 0, screenH = 0;  // the output this frame is drawn for
   bool backdrop = false;         // drawing inside a backdrop object
   std::optional<SDL_Rect> appliedClip;
@@ -791,7 +791,9 @@ struct Renderer::Impl {
     // Drawn larger than its shrunk texture shows well: made again from the file, finer.
     const bool finer = !stale && entry.level > 0 && shrinkLevel(entry.w, entry.h, m, box) < entry.level;
     // Still being decoded, or this frame has had its share of new textures: a later frame draws it.
-    if ((stale || finer) && images.ready(img.file, frame)) {
+    // Or this frame has spent its time on new textures.
+    if ((stale || finer) && !textureBudgetSpent() && images.ready(img.file, frame)) {
+      const Uint64 t0 = SDL_GetPerformanceCounter();
       if (entry.drawable()) images.textureGone(img.file);
       release(entry);
       entry.factor = factor;
@@ -799,6 +801,7 @@ struct Renderer::Impl {
       // The empty stand-in of a missing picture has no pixels, and gets no texture.
       if (pic->surface) makePicture(*pic, m, box, entry);
       if (entry.drawable()) images.dropPixels(img.file);
+      textureMsSpent += msSince(t0);
     } else if (stale) {
       return;
     }
@@ -918,7 +921,7 @@ struct Renderer::Impl {
         if (e.texture) e.used = frame;
         return;
       }
-      if (textBudgetSpent()) {
+      if (textureBudgetSpent()) {
         if (e.texture) drawText(t, e, m, alpha);
         return;
       }
@@ -933,8 +936,7 @@ struct Renderer::Impl {
                   r.y + static_cast<float>(r.surface->h) / r.pixelsPerPoint};
         SDL_FreeSurface(r.surface);
       }
-      textMsSpent += static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-                     static_cast<double>(SDL_GetPerformanceFrequency());
+      textureMsSpent += msSince(t0);
     }
     drawText(t, e, m, alpha);
   }
@@ -958,8 +960,15 @@ struct Renderer::Impl {
     return b.xMax >= view.xMin - mx && b.xMin <= view.xMax + mx && b.yMax >= view.yMin - my && b.yMin <= view.yMax + my;
   }
 
-  // The frame has rendered as much text as it may (there is always room for one).
-  bool textBudgetSpent() const { return textBudgetMs >= 0 && textMsSpent > 0 && textMsSpent >= textBudgetMs; }
+  // The frame has made as many new textures (text rendered, pictures taken) as it
+  // may; there is always room for one.
+  bool textureBudgetSpent() const {
+    return textureBudgetMs >= 0 && textureMsSpent > 0 && textureMsSpent >= textureBudgetMs;
+  }
+  static double msSince(Uint64 t0) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
 
   void rect(const Rect& r, const Affine& m, float alpha) {
     Bounds b = r.localBox();
@@ -1284,7 +1293,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::setCompactTextures(bool on) { impl_->compact = on; }
 void Renderer::setAtlases(bool on) { impl_->packAtlases = on; }
-void Renderer::setTextBudget(double ms) { impl_->textBudgetMs = ms; }
+void Renderer::setTextureBudget(double ms) { impl_->textureBudgetMs = ms; }
 void Renderer::setLayers(bool on) { impl_->layers = on; }
 
 void Renderer::draw(const DisplayObject& stage) {
@@ -1298,7 +1307,7 @@ void Renderer::draw(const DisplayObject& stage) {
   r.backdrop = false;
   r.pictureCount = 0;
   r.layerCopies = 0;
-  r.textMsSpent = 0;
+  r.textureMsSpent = 0;
   r.screenW = w, r.screenH = h;
   r.screenRect = {0, 0, w, h};
   r.node(stage, r.box.contentToScreen(), 1);

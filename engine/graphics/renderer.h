@@ -41,11 +41,12 @@ class Renderer {
   // drew slower, page 6 no faster); a GPU whose calls cost more may gain.
   void setAtlases(bool on);
   // Text is rendered once it is on the screen or within half a screen of it (or of
-  // its scroll view's window). With a budget (ms >= 0), a frame renders text until
-  // it has spent that long, one text at least, and leaves the rest to later
-  // frames, so a screenful of new text comes in over a few frames instead of
-  // stalling one. Below 0 (the default, as for shots): all the text a frame shows.
-  void setTextBudget(double ms);
+  // its scroll view's window). With a budget (ms >= 0), a frame makes new textures
+  // (text rendered, pictures taken) until it has spent that long, one at least,
+  // and leaves the rest to later frames, so a screenful of new text or pictures
+  // comes in over a few frames instead of stalling one; a changed text shows as
+  // it was until then. Below 0 (the default, as for shots): all a frame shows.
+  void setTextureBudget(double ms);
   // On (a window): the backdrop layer is kept through a fade, copied at the fade's
   // opacity, and groups marked isLayer are drawn from a texture of their own that
   // takes only what was added to them. A fading backdrop or layer then fades as

@@ -336,7 +336,7 @@ TEST_F(TextTest, IsRenderedNearTheScreenOnlyAndABudgetSpreadsItOverFrames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     eng::OffscreenRenderer off(960, 640);
-    off.renderer().setTextBudget(c.budgetMs);
+    off.renderer().setTextureBudget(c.budgetMs);
     for (size_t f = 0; f < c.calls.size(); ++f) {
       off.renderer().draw(*stage);
       EXPECT_EQ(off.renderer().lastFrame().calls, c.calls[f]) << "frame " << f + 1;

@@ -57,7 +57,7 @@ class WindowPlatform final : public Platform {
                (info.flags & SDL_RENDERER_SOFTWARE) == 0;
       period_ = refreshPeriodMs(window_);
       renderer_ = std::make_unique<Renderer>(sdl_);
-      renderer_->setTextBudget(kTextBudgetMs);
+      renderer_->setTextureBudget(kTextureBudgetMs);
       renderer_->setLayers(true);
       images().setBackgroundDecoding(true);  // scenes change without waiting for their pictures
     }
@@ -90,11 +90,11 @@ class WindowPlatform final : public Platform {
   bool shot(const std::string& path) override {
     // A shot shows every picture and text: the ones on their way are made for it.
     images().setBackgroundDecoding(false);
-    renderer_->setTextBudget(-1);
+    renderer_->setTextureBudget(-1);
     renderer_->background = runtime().background;
     renderer_->draw(runtime().scenes.stage());
     bool ok = renderer_->saveFrame(path);
-    renderer_->setTextBudget(kTextBudgetMs);
+    renderer_->setTextureBudget(kTextureBudgetMs);
     images().setBackgroundDecoding(true);
     return ok;
   }
@@ -228,9 +228,9 @@ class WindowPlatform final : public Platform {
   // How long before its deadline a present stops sleeping and yields instead, beyond
   // how late sleeps have been waking (that estimate decays each frame, up to a bound).
   static constexpr double kYieldMs = 1, kOversleepDecay = 0.98, kMaxOversleepMs = 2;
-  // Text rendering a frame may take: a new screenful of text comes in over a few
-  // frames, each within its refresh period.
-  static constexpr double kTextBudgetMs = 4;
+  // Making new textures (text, pictures) a frame may take: a new screenful comes in
+  // over a few frames, each within its refresh period.
+  static constexpr double kTextureBudgetMs = 4;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
