@@ -681,33 +681,6 @@ TEST_F(Frame, APictureDrawnSmallIsShrunkAndMadeFinerWhenItGrows) {
   }
 }
 
-TEST_F(Frame, ABudgetForNewTexturesTakesPicturesInOverFrames) {
-  // Three pictures new to the renderer: without a budget all show at once; with one
-  // that a single texture spends, one more each frame, each as it will stay.
-  for (int i = 0; i < 3; ++i) {
-    const std::string file = "img/p" + std::to_string(i) + ".png";
-    writeSolidPng(file, 40, 40, 0xff00ff00u);
-    auto pic = image(file, 40, 40);
-    pic->x = 60 + 100.0f * static_cast<float>(i), pic->y = 100;
-    stage->insert(pic);
-  }
-  eng::setScreen(960, 640);
-  struct Case {
-    const char* what;
-    double budgetMs;
-    std::vector<int> pictures;  // frame by frame
-  };
-  for (const Case& c : {Case{"no budget", -1, {3, 3}}, Case{"spent by one texture", 0, {1, 2, 3, 3}}}) {
-    SCOPED_TRACE(c.what);
-    eng::OffscreenRenderer off(960, 640);
-    off.renderer().setTextureBudget(c.budgetMs);
-    for (size_t f = 0; f < c.pictures.size(); ++f) {
-      off.renderer().draw(*stage);
-      EXPECT_EQ(off.renderer().lastFrame().pictures, c.pictures[f]) << "frame " << f + 1;
-    }
-  }
-}
-
 // ---- layers (a window's): backdrops through fades, layer groups
 
 TEST_F(Frame, ALayerGroupDrawsWhatItsObjectsDrawWhileItGrowsFadesAndChanges) {

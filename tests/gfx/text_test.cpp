@@ -300,19 +300,24 @@ TEST_F(TextTest, TheBengaliFontCutInHalfIsAWarningAndTheTextStillShows) {
   }
 }
 
-// ---- text: rendered near the screen, under a budget in a window
+// ---- text: rendered near the screen; new textures under a budget in a window
 
-TEST_F(TextTest, IsRenderedNearTheScreenOnlyAndABudgetSpreadsItOverFrames) {
-  // Each text is a texture of its own, so a frame's calls count the texts it drew.
-  // Three labels on the screen, one far below it and one far down a scroll view.
+TEST_F(TextTest, IsRenderedNearTheScreenOnlyAndABudgetSpreadsNewTexturesOverFrames) {
+  // Each text and picture is a texture of its own, so a frame's calls count those
+  // it drew. Two labels and a picture on the screen, a text far below it and one
+  // far down a scroll view.
   std::vector<std::shared_ptr<eng::Text>> labels;
   auto stage = make<eng::Group>();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     auto t = text("label " + std::to_string(i), eng::TextEngine::kSystemFont, 20);
     t->x = 100, t->y = 40 + 60.0f * static_cast<float>(i);
     stage->insert(t);
     labels.push_back(t);
   }
+  writeSolidPng("img/p.png", 40, 40, 0xff00ff00u);
+  auto pic = make<eng::Image>();
+  pic->file = "img/p.png", pic->width = pic->height = 40, pic->x = 100, pic->y = 160;
+  stage->insert(pic);
   auto below = text("far below", eng::TextEngine::kSystemFont, 20);
   below->x = 100, below->y = 3000;
   stage->insert(below);
