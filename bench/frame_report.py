@@ -40,6 +40,7 @@ def main(timer_path, probe_path):
         elif line.startswith("frame-times: first"):
             print(line.strip())
     by = {}
+    worst = []
     for n, ret, work, present, gap, cpu in frames:
         if n not in scenes:
             continue  # the probe's calibration after the run
@@ -47,6 +48,7 @@ def main(timer_path, probe_path):
             first = ret
             continue  # its "work" is the start-up
         by.setdefault(scenes[n], []).append((work, present, gap, cpu))
+        worst.append((cpu, work, n, ret, scenes[n]))
     if first is not None:
         print(f"first present {first:.1f} ms after exec (frame timer)")
     rows = [("all", [f for v in by.values() for f in v])] + sorted(by.items())
@@ -62,6 +64,8 @@ def main(timer_path, probe_path):
               f"{pct(cpu, .95):>7.2f} {max(cpu):>6.1f} {sum(1 for c in cpu if c > WORK_LIMIT):>5} "
               f"{pct([f[1] for f in v], .5):>11.2f} {max(gaps):>7.1f} "
               f"{sum(1 for g in gaps if g > GAP_LIMIT):>7} {late:>8}")
+    print("most processor time:", ", ".join(f"{c:.1f} ms ({w:.1f} wall) frame {n} at {r / 1000:.1f} s in {sc}"
+                                           for c, w, n, r, sc in sorted(worst, reverse=True)[:6]))
 
 
 if __name__ == "__main__":

@@ -78,8 +78,8 @@ int arcSegments(float radiusPx, float angle) {
 
 // One SDL_RenderGeometry call: triangles that share a texture (or none), a clip
 // and whether they belong to the backdrop. Indices count from the call's first vertex.
-// `fade`: an opacity its vertices' colours are multiplied by when it is sent (the
-// fade of a scene over a backdrop kept in a layer; 1 but for those).
+// `fade`: an opacity its vertices' colours are multiplied by when it is sent (a
+// layer group's drawn straight while its children fade together; 1 but for those).
 struct Call {
   SDL_Texture* texture = nullptr;
   std::optional<SDL_Rect> clip;
@@ -135,14 +135,12 @@ class Batch {
     texture_ = nullptr;
     clip_.reset();
     backdrop_ = false;
-    fade_ = 1;
     v0_ = i0_ = 0;
   }
-  void use(SDL_Texture* t, bool backdrop, float fade) {
-    if (t != texture_ || backdrop != backdrop_ || fade != fade_) flush();
+  void use(SDL_Texture* t, bool backdrop) {
+    if (t != texture_ || backdrop != backdrop_) flush();
     texture_ = t;
     backdrop_ = backdrop;
-    fade_ = fade;
   }
   // Calls appended to the frame from elsewhere: what comes next starts after them.
   void skipAppended() {
@@ -184,7 +182,7 @@ class Batch {
       box.w = static_cast<int>(std::ceil(x1)) + 2 - box.x;
       box.h = static_cast<int>(std::ceil(y1)) + 2 - box.y;
       if (clip_) SDL_IntersectRect(&box, &*clip_, &box);
-      f.calls.push_back({texture_, clip_, backdrop_, fade_, v0_, vn, i0_, in, box});
+      f.calls.push_back({texture_, clip_, backdrop_, 1, v0_, vn, i0_, in, box});
     } else {
       f.vertices.resize(v0_);
     }
@@ -197,7 +195,6 @@ class Batch {
   SDL_Texture* texture_ = nullptr;
   std::optional<SDL_Rect> clip_;
   bool backdrop_ = false;
-  float fade_ = 1;
   int v0_ = 0, i0_ = 0;
 };
 
@@ -515,7 +512,6 @@ struct Renderer::Impl {
     Frame kept;
     std::vector<int> keptIndex;
     int growFrames = 0;  // frames in a row in which more could have been kept
-    float fade = 1;      // of the calls it holds this frame
   };
   // A layer group's texture and the calls it holds (`kept`); `now`, this frame's.
   struct LayerGroup {
@@ -528,8 +524,7 @@ struct Renderer::Impl {
   std::unordered_map<const Group*, LayerGroup> layerGroups;
   Batch layerBatch;
   std::vector<SDL_Vertex> fadedVertices;
-  bool layers = false;  // backdrops through fades and layer groups from textures
-  float fade = 1;       // the fade over the backdrop being walked
+  bool layers = false;  // layer groups from textures of their own
 
   Frame frames[2];
   Frame* cur = &frames[0];
@@ -576,7 +571,7 @@ struct Renderer::Impl {
     retired.clear();
   }
 
-  void use(SDL_Texture* t) { batch.use(t, backdrop, fade); }
+  void use(SDL_Texture* t) { batch.use(t, backdrop); }
 
   SDL_Texture* makeTexture(SDL_Surface* s, const std::string& what) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
@@ -597,15 +592,16 @@ struct Renderer::Impl {
     Affine m = parent * o.localTransform();
     const bool outer = backdrop;
     backdrop = outer || o.isBackdrop;
-    if (layers && o.isBackdrop && !outer && parentAlpha < 1 && fade == 1) {
-      // A backdrop under a fade is drawn as when it stands still and the fade put on
-      // it as it is sent (or on the layer's copy), so the layer keeps through the fade.
-      fade = parentAlpha;
-      kind(o, m, o.alpha);
-      fade = 1;
-    } else {
-      kind(o, m, alpha);
+    if (o.fadesWhole && o.alpha < 1) {
+      // Drawn whole, then black over it: the same as fading the finished picture.
+      kind(o, m, parentAlpha);
+      backdrop = outer;
+      constexpr float kFar = 1e4f;  // past every screen edge, so the cover's soft edge never shows
+      path.assign({{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}});
+      fillPath(m, Color{0, 0, 0, 1}, parentAlpha * (1 - o.alpha));
+      return;
     }
+    kind(o, m, alpha);
     backdrop = outer;
   }
 
@@ -672,10 +668,7 @@ struct Renderer::Impl {
     std::swap(batch, layerBatch);
     batch.begin(L.now);
     batch.setClip(clip);
-    const float outerFade = fade;
-    fade = 1;
     children(g, m, 1 / factor);
-    fade = outerFade;
     batch.flush();
     std::swap(batch, layerBatch);
 
@@ -696,7 +689,7 @@ struct Renderer::Impl {
     if (!L.valid) {  // straight into the frame, the opacity put on as it is sent
       for (const Call& c : content.calls) {
         f.append(content, c);
-        f.calls.back().fade = outerFade * copyAlpha;
+        f.calls.back().fade = copyAlpha;
       }
       batch.skipAppended();
       return;
@@ -775,7 +768,11 @@ struct Renderer::Impl {
     std::optional<SDL_Rect> outer = clip;
     setClip(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
     if (!v.hideBackground) {
+      // A pixel larger all round: the clip gives the background its crisp edge, where the soft
+      // edge of the fill would leave a lighter line (on a strip that ends at the screen edge).
       Bounds box = v.localBox();
+      const float px = 1 / std::max(lengthScale(m), 1e-3f);
+      box = {box.xMin - px, box.yMin - px, box.xMax + px, box.yMax + px};
       path.assign({{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}});
       fillPath(m, v.backgroundColor, alpha);
     }
@@ -1089,7 +1086,8 @@ struct Renderer::Impl {
 
   // ---- sending the frame to SDL
 
-  // `faded`: with the call's fade on its colours (not into a layer, which is faded when copied).
+  // `faded`: with the call's fade on its colours (not into a layer group's texture,
+  // which is faded when copied).
   void send(const Frame& f, const Call& c, bool faded = true) {
     if (!overlap(c.box, screenRect)) return;  // wholly off the screen (scrolled-away text): nothing to draw
     if (!sameRect(c.clip, appliedClip)) {
@@ -1118,15 +1116,13 @@ struct Renderer::Impl {
     const int n = static_cast<int>(f.calls.size());
     out.assign(n, 0);
     int count = 0;
-    float fadeOfMarks = -1;  // one fade for all: the layer's copy carries it
     for (int j = 0; j < n; ++j) {
       const Call& c = f.calls[j];
-      if (!c.backdrop || !still(j) || (fadeOfMarks >= 0 && c.fade != fadeOfMarks)) continue;
+      if (!c.backdrop || !still(j)) continue;
       bool covered = false;
       for (int i = 0; i < j && !covered; ++i) covered = !out[i] && overlap(f.calls[i].box, c.box);
       if (covered) continue;
       out[j] = 1;
-      fadeOfMarks = c.fade;
       ++count;
     }
     return count;
@@ -1140,8 +1136,6 @@ struct Renderer::Impl {
     for (size_t k = 0; k < layer.keptIndex.size(); ++k) {
       const int j = layer.keptIndex[k];
       if (j >= n || !sameCall(f, f.calls[j], layer.kept, layer.kept.calls[k])) return false;
-      if (k > 0 && f.calls[j].fade != layer.fade) return false;
-      layer.fade = f.calls[j].fade;
       fromLayer[j] = 1;
     }
     for (int j = 0; j < n; ++j)
@@ -1181,8 +1175,7 @@ struct Renderer::Impl {
     layer.keptIndex.clear();
     for (size_t j = 0; j < marks.size(); ++j) {
       if (!marks[j]) continue;
-      send(f, f.calls[j], false);
-      layer.fade = f.calls[j].fade;
+      send(f, f.calls[j]);
       layer.kept.append(f, f.calls[j]);
       layer.keptIndex.push_back(static_cast<int>(j));
     }
@@ -1219,15 +1212,8 @@ struct Renderer::Impl {
     }
     unclip();
     SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-    if (useLayer && layer.fade >= 1) {
+    if (useLayer) {
       SDL_RenderCopy(sdl, layer.texture, nullptr, nullptr);
-    } else if (useLayer) {  // the backdrop fading over the background
-      SDL_RenderClear(sdl);
-      SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureAlphaMod(layer.texture, static_cast<Uint8>(std::lround(layer.fade * 255)));
-      SDL_RenderCopy(sdl, layer.texture, nullptr, nullptr);
-      SDL_SetTextureAlphaMod(layer.texture, 255);
-      SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
     } else {
       SDL_RenderClear(sdl);
     }

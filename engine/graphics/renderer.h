@@ -47,13 +47,11 @@ class Renderer {
   // comes in over a few frames instead of stalling one; a changed text shows as
   // it was until then. Below 0 (the default, as for shots): all a frame shows.
   void setTextureBudget(double ms);
-  // On (a window): the backdrop layer is kept through a fade, copied at the fade's
-  // opacity, and groups marked isLayer are drawn from a texture of their own that
-  // takes only what was added to them. A fading backdrop or layer then fades as
-  // one picture (what overlaps inside it does not show through), and a layer's
-  // translucent edges may differ by a level or two where its content is of more
-  // than one colour. Off (the default, as for shots): frames exactly as drawn
-  // object by object.
+  // On (a window): groups marked isLayer are drawn from a texture of their own
+  // that takes only what was added to them; their children fading together fade
+  // the copy, as one picture (what overlaps inside does not show through), and
+  // translucent edges may differ by a few levels where the content is of more
+  // than one colour. Off (the default, as for shots): object by object.
   void setLayers(bool on);
 
   // Clears to the background and draws `stage` and everything in it, letter-boxed

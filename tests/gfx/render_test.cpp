@@ -203,6 +203,16 @@ struct AlphaCase {
 };
 class Alpha : public Frame, public ::testing::WithParamInterface<AlphaCase> {};
 
+// Two white rects over each other in a half-faded group.
+eng::ObjectPtr overlappingPair(bool fadesWhole) {
+  auto g = make<eng::Group>();
+  g->alpha = 0.5f;
+  g->fadesWhole = fadesWhole;
+  g->insert(rect(240, 160, 40, 40, {1, 1, 1, 1}));
+  g->insert(rect(250, 160, 40, 40, {1, 1, 1, 1}));
+  return g;
+}
+
 TEST_P(Alpha, MultipliesDownTheTree) {
   writeSolidPng("img/white.png", 8, 8, 0xffffffff);
   stage->insert(GetParam().build());
@@ -244,6 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return i;
                   },
                   {128, 0, 0}},
+        // Two white rects over each other in a half-faded group: where they overlap the
+        // group shows the same grey as where one lies alone, when it fades whole.
+        AlphaCase{"OverlapInAGroupFadingApart", [] { return overlappingPair(false); }, {191, 191, 191}},
+        AlphaCase{"OverlapInAGroupFadingWhole", [] { return overlappingPair(true); }, {128, 128, 128}},
         AlphaCase{"InvisibleParentHidesAll",
                   [] {
                     auto g = make<eng::Group>();
@@ -364,6 +378,18 @@ TEST_F(Frame, ScrollViewClipsToItsViewportAndNestedClipsIntersect) {
   EXPECT_TRUE(near(at(250, 160), kYellow));  // inner view inside both
   EXPECT_TRUE(near(at(212, 185), kBlue));
   EXPECT_TRUE(near(at(400, 300), kGreen));
+}
+
+// A view whose edge is the screen's edge: its background fills the last row of pixels too
+// (the clip makes the edge, not the fill's soft rim).
+TEST_F(Frame, ScrollViewBackgroundReachesItsEdgePixels) {
+  auto view = make<eng::ScrollView>();
+  view->x = 240, view->y = 300, view->width = 200, view->height = 40;  // its bottom on the screen's
+  view->backgroundColor = {0, 0, 1, 1};
+  stage->insert(view);
+  draw();
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 480, 639), kBlue));
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 281, 600), kBlue));  // its left edge, x = 140 points
 }
 
 TEST_F(Frame, ScrolledContentMovesUnderTheViewport) {
@@ -732,29 +758,30 @@ TEST_F(Frame, ALayerGroupDrawsWhatItsObjectsDrawWhileItGrowsFadesAndChanges) {
   }
 }
 
-TEST_F(Frame, TheBackdropLayerIsKeptThroughAFadeAndFadesAsThePictureWould) {
-  // A scene's full-screen picture fading out over the black background, and a
-  // rect on it: with layers on, the picture comes from the layer at the fade's
-  // opacity and the frame is what drawing it object by object gives.
+TEST_F(Frame, TheBackdropLayerIsKeptThroughASceneFade) {
+  // A scene's full-screen picture and a rect on it, fading out as scenes fade
+  // (whole): the picture comes from the layer through the fade, and every frame is
+  // what drawing it object by object gives.
   writeQuadrants("img/q.png");
   auto scene = make<eng::Group>();
+  scene->fadesWhole = true;
   auto back = image("img/q.png", 480, 320);
-  back->x = 240, back->y = 160, back->isBackdrop = true;
-  auto button = rect(100, 100, 40, 40, {1, 1, 1, 1});
+  back->x = 240, back->y = 160;
   scene->insert(back);
-  scene->insert(button);
+  scene->insert(rect(100, 100, 40, 40, {1, 1, 1, 1}));
   stage->insert(scene);
   eng::setScreen(960, 640);
   eng::OffscreenRenderer layered(960, 640), direct(960, 640);
-  layered.renderer().setLayers(true);
   int fromLayer = 0;
   for (int i = 0; i < 12; ++i) {
     scene->alpha = i < 2 ? 1 : 1 - 0.09f * static_cast<float>(i - 1);
+    back->isBackdrop = true;
     layered.renderer().draw(*stage);
+    back->isBackdrop = false;
     direct.renderer().draw(*stage);
     fromLayer += layered.renderer().lastFrame().fromLayer;
     const Difference d = compare(layered.surface(), direct.surface());
-    EXPECT_LE(d.most, 1) << d.pixels << " pixels differ at alpha " << scene->alpha;
+    EXPECT_EQ(d.pixels, 0) << "at alpha " << scene->alpha << ", largest difference " << d.most;
   }
   EXPECT_GE(fromLayer, 10);  // every frame from the second on
 }
