@@ -701,8 +701,12 @@ struct Renderer::Impl {
     const Bounds px{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.x + box.w),
                     static_cast<float>(box.y + box.h)};
     ++layerCopies;
+    // Never part of the backdrop layer: the copy's call stays the same while its texture changes.
+    const bool inBackdrop = backdrop;
+    backdrop = false;
     quad(L.texture, Affine{}, px, {255, 255, 255, static_cast<Uint8>(std::lround(copyAlpha * 255))},
          {px.xMin / sw, px.yMin / sh, px.xMax / sw, px.yMax / sh});
+    backdrop = inBackdrop;
   }
 
   // Draws a layer group's new content into its texture: all of it on a clear
@@ -730,15 +734,15 @@ struct Renderer::Impl {
       Call more = L.now.calls[first];
       more.i0 += was.in;
       more.in -= was.in;
-      if (more.in > 0) send(L.now, more, false);
+      if (more.in > 0) send(L.now, more);
       ++first;
-    } else if (!grown) {
+    } else {
       const SDL_Color c = L.now.vertices.empty() ? SDL_Color{0, 0, 0, 0} : L.now.vertices.front().color;
       SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 0);
       SDL_RenderClear(sdl);
     }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    for (size_t k = first; k < L.now.calls.size(); ++k) send(L.now, L.now.calls[k], false);
+    for (size_t k = first; k < L.now.calls.size(); ++k) send(L.now, L.now.calls[k]);
     SDL_SetRenderTarget(sdl, nullptr);
     unclip();
     return true;
@@ -1086,16 +1090,14 @@ struct Renderer::Impl {
 
   // ---- sending the frame to SDL
 
-  // `faded`: with the call's fade on its colours (not into a layer group's texture,
-  // which is faded when copied).
-  void send(const Frame& f, const Call& c, bool faded = true) {
+  void send(const Frame& f, const Call& c) {
     if (!overlap(c.box, screenRect)) return;  // wholly off the screen (scrolled-away text): nothing to draw
     if (!sameRect(c.clip, appliedClip)) {
       appliedClip = c.clip;
       SDL_RenderSetClipRect(sdl, c.clip ? &*c.clip : nullptr);
     }
     const SDL_Vertex* v = &f.vertices[c.v0];
-    if (faded && c.fade < 1) {
+    if (c.fade < 1) {
       fadedVertices.assign(v, v + c.vn);
       for (SDL_Vertex& x : fadedVertices) x.color.a = static_cast<Uint8>(std::lround(x.color.a * c.fade));
       v = fadedVertices.data();

@@ -227,7 +227,7 @@ class WindowPlatform final : public Platform {
 
   // How long before its deadline a present stops sleeping and yields instead, beyond
   // how late sleeps have been waking (that estimate decays each frame, up to a bound).
-  static constexpr double kYieldMs = 1, kOversleepDecay = 0.98, kMaxOversleepMs = 2;
+  static constexpr double kYieldMs = 0.5, kOversleepDecay = 0.98, kMaxOversleepMs = 1.5;
   // Making new textures (text, pictures) a frame may take: a new screenful comes in
   // over a few frames, each within its refresh period.
   static constexpr double kTextureBudgetMs = 4;
