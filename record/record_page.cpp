@@ -4,6 +4,8 @@
 
 #include "app/app_context.h"
 #include "app/gates.h"
+#include "engine/audio/recorder.h"
+#include "engine/driver/trace.h"
 #include "engine/frame/runtime.h"
 #include "record/record_contents.h"
 
@@ -33,7 +35,9 @@ void RecordPage::show(eng::ScenePhase phase) {
   contents_.showFirstBoard();
   fadeInStaticImages();
   contents_.build(entry_.contents.atShow);
-  panel_ = std::make_unique<StaticText>(d.pages[static_cast<size_t>(entry_.number - 1)].text, entry_.scene);
+  const auto& page = d.pages[static_cast<size_t>(entry_.number - 1)];
+  panel_ = std::make_unique<StaticText>(
+      page.text, entry_.scene, NarrationSource{soundPath("media/page" + std::to_string(entry_.number) + "voice"), page.times});
   pageBtn_->x = static_cast<float>(d.pageBtnPos.value_or(455));
   pageBtn_->y = static_cast<float>(d.recordPgeBtnY.value_or(245));
   homeBtn_->x = static_cast<float>(d.recordingBtnPos.value_or(25));
@@ -101,6 +105,18 @@ PagePicker& pageScrollRecord() {
                              "recordPageSix"},
                             false});
   return picker;
+}
+
+void removeUnfinishedRecordings() {
+  // Under each platform's file name: the last run may have believed it ran elsewhere.
+  const std::pair<const char*, const char*> platforms[] = {{"simulator", "simulator"}, {"device", "Android"}, {"device", ""}};
+  const std::string folder = eng::runtime().system.documentsDir + "/";
+  for (int n = 1; n <= 6; ++n)
+    for (auto [environment, platform] : platforms) {
+      std::string name = recordingFileName(recordPage(n).scene, environment, platform);
+      if (eng::Recorder::removeUnfinished(folder + name))
+        eng::trace().warn("removed what a recording of " + name + " cut short left behind");
+    }
 }
 
 }  // namespace tarimbo

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "app/app_context.h"
 #include "app/gates.h"
 #include "engine/audio/sound_file.h"
@@ -48,6 +51,22 @@ void removeObject(eng::ObjectPtr obj) {
   if (obj) obj->removeSelf();
 }
 
+// What keeps a recording file from playing, told from its header and size alone:
+// a stranger's file may be of any size, and none of it is read to find out.
+std::optional<std::string> recordingProblem(const std::string& path) {
+  eng::SoundFileReader reader;
+  if (!reader.open(path)) return "cannot be read as a sound";
+  // A recording stops at the limit, at the first frame after it.
+  constexpr double kSlackMs = 1000;
+  double ms = reader.info().lengthMs();
+  if (ms > StaticText::kRecordLimitMs + kSlackMs)
+    return "lasts " + std::to_string(static_cast<long long>(ms / 1000)) + " s, longer than a recording can";
+  std::error_code ec;
+  auto bytes = std::filesystem::file_size(path, ec);
+  if (ec || bytes > eng::Audio::kMaxFileBytes) return "is larger than a recording can be";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string recordingFileName(const std::string& recordName, const std::string& environment,
@@ -78,7 +97,8 @@ void OwnVoice::dispose() { slot_.release(); }
 
 // ---- building the panel
 
-StaticText::StaticText(const std::string& text, const std::string& recordName) {
+StaticText::StaticText(const std::string& text, const std::string& recordName, NarrationSource narration)
+    : narration_(std::move(narration)) {
   gCurrent = this;
   const auto& sys = eng::runtime().system;
   recordFileName_ = recordingFileName(recordName, sys.environment, sys.platformName);
@@ -332,9 +352,11 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
   playBtn_->alpha = 0.5f;
   if (isPlayingOwnVoice_) return true;
   bool playable = fileExists(recordFileName_, Folder::Documents);
-  if (playable && !eng::probeSoundFile(documents() + "/" + recordFileName_)) {
-    eng::trace().warn("recording " + recordFileName_ + " cannot be read as a sound; it counts as none");
-    playable = false;
+  if (playable) {
+    if (auto problem = recordingProblem(documents() + "/" + recordFileName_)) {
+      eng::trace().warn("recording " + recordFileName_ + " " + *problem + "; it counts as none");
+      playable = false;
+    }
   }
   if (!playable) {
     noRecordingHint();
@@ -357,10 +379,14 @@ void StaticText::workOutWordTimes() {
   if (words_.empty()) return;
   wordTimes_.reset();
   // The job belongs to the panel and goes with it, so its answer always finds the panel.
-  wordTimesJob_ = std::make_unique<WordTimesJob>(documents(), recordFileName_, text_, [this](const WordTimes& t) {
-    wordTimes_ = t;
-    wordTimesJob_.reset();
-  });
+  auto narration = narration_.sound.empty() ? nullptr : loadPageNarration(narration_);
+  wordTimesJob_ = std::make_unique<WordTimesJob>(
+      documents(), recordFileName_, text_,
+      [this](const WordTimes& t) {
+        wordTimes_ = t;
+        wordTimesJob_.reset();
+      },
+      std::move(narration));
 }
 
 void StaticText::startHighlight() {
@@ -384,11 +410,16 @@ void StaticText::followPlayback(double t) {
   lastFrameMs_ = t;
   if (!wordTimes_) return;  // still being worked out: the words catch up when they are
   const auto& times = wordTimes_->words;
-  while (nextWord_ < times.size() && nextWord_ < words_.size() && playedMs_ >= times[nextWord_].startMs) {
-    words_[nextWord_]->fill = kRed;
+  // A word the reading did not reach stays black; the others turn red as they are heard.
+  const double heardMs = playedMs_ - audio().outputLatencyMs();
+  while (nextWord_ < times.size() && nextWord_ < words_.size() &&
+         (!times[nextWord_].read || heardMs >= times[nextWord_].startMs)) {
+    if (times[nextWord_].read) {
+      words_[nextWord_]->fill = kRed;
+      ++litWords_;
+      eng::trace().event("highlight", {{"index", static_cast<int>(nextWord_ + 1)}, {"color", "red"}});
+    }
     ++nextWord_;
-    litWords_ = nextWord_;
-    eng::trace().event("highlight", {{"index", static_cast<int>(nextWord_)}, {"color", "red"}});
   }
 }
 

@@ -1,6 +1,7 @@
 #include "story/text_strip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/app_context.h"
 #include "app/gates.h"
@@ -18,6 +19,7 @@ constexpr float kCx = eng::Letterbox::kContentWidth / 2;
 constexpr double kSlideMs = 800, kStartDelayMs = 1200, kFirstTickMs = 1;
 constexpr double kFollowLineMs = 800, kScrollBackMs = 650, kResetMs = 480, kSettleMs = 100;
 constexpr double kChannel2FadeMs = 1000;
+constexpr double kShortNarrationMs = 100;
 constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1};
 constexpr eng::Color kStripColor{0.8f, 0.8f, 0.8f, 0.8f};
 
@@ -36,6 +38,8 @@ struct Strip {
   eng::TimerId startTimer = 0;
   bool startPaused = false;
   eng::TweenId lineTween = 0;
+  // The narration ends well before its word times do: the reading ends with the voice.
+  bool shortNarration = false, warnedShort = false;
 };
 
 std::shared_ptr<Strip> gStrip;
@@ -77,6 +81,7 @@ float restingContentY(const Strip& s) {
 }
 
 void tick(Strip& s);
+void finishReading(Strip& s);
 
 // Each tick is timed from the reading's start, so lateness of one frame never adds up.
 void scheduleTick(const std::shared_ptr<Strip>& sp) {
@@ -135,8 +140,13 @@ void tick(Strip& s) {
     scheduleTick(gStrip);
     return;
   }
-  // A text without words still makes the page live before its reading ends.
-  if (n == 0) {
+  finishReading(s);
+}
+
+void finishReading(Strip& s) {
+  // A reading that lit no word (a text without words, a voice over before the first)
+  // still makes the page live before it ends.
+  if (s.next == 1) {
     gates::pageControlsOpen();
     s.host->enableSwipe();
   }
@@ -145,8 +155,9 @@ void tick(Strip& s) {
 }
 
 // When the narration ends or is stopped: undo what the reading did to channel 2
-// (its slot releases the narration itself).
-void narrationEnd(const eng::SoundEnd&) {
+// (its slot releases the narration itself). A short narration that has played to
+// its end ends its reading too: no word turns red after the voice has stopped.
+void narrationEnd(const eng::SoundEnd& end) {
   auto& d = data();
   bool restore = gFadedChannel2;
   if (d.channel2audio) {
@@ -156,6 +167,7 @@ void narrationEnd(const eng::SoundEnd&) {
   }
   if (restore) audio().setVolume(2, 1);
   gFadedChannel2 = false;
+  if (end.completed && gStrip && gStrip->shortNarration && d.storyIsPlaying && !d.isExiting) finishReading(*gStrip);
 }
 
 // A tap (a touch that did not move) on the resting strip sends it away.
@@ -211,13 +223,15 @@ std::vector<double> tickTimes(const std::vector<double>& times, size_t n) {
   // Word 1 turns red 1 ms after the narration starts and each later word the
   // previous word's duration after it: word k at 1 ms + the first k-1 durations.
   // The reading ends the last duration after the last word.
+  // All shifted by the output's latency, so each word turns red as it is heard.
+  const double first = kFirstTickMs + eng::runtime().audio->outputLatencyMs();
   std::vector<double> at;
   at.reserve(n + 1);
-  at.push_back(kFirstTickMs);
+  at.push_back(first);
   double sum = 0;
   for (size_t k = 1; k <= n; ++k) {
     sum += (k - 1 < times.size() ? times[k - 1] : 0) * 1000;
-    at.push_back(kFirstTickMs + sum);
+    at.push_back(first + sum);
   }
   return at;
 }
@@ -351,6 +365,15 @@ void beginStoryScroll() {
   if (audio().isChannelPlaying(2)) {
     audio().fadeOut(2, kChannel2FadeMs);
     gFadedChannel2 = true;
+  }
+  // Shorter by more than a few frames: a voice a hair shorter than its times ends with its last word.
+  const double voiceMs = audio().getDuration(narration), readingMs = s.tickAt.back();
+  s.shortNarration = voiceMs > 0 && voiceMs + kShortNarrationMs < readingMs;
+  if (s.shortNarration && !s.warnedShort) {
+    s.warnedShort = true;
+    eng::trace().warn("narration " + s.soundFile + " lasts " + std::to_string(std::lround(voiceMs)) +
+                      " ms, less than its word times (" + std::to_string(std::lround(readingMs)) +
+                      " ms); the highlight stops when it ends");
   }
   gNarration.play(audio(), narration, kNarrationChannel, narrationEnd);
   d.storyIsPlaying = true;

@@ -15,6 +15,11 @@ namespace eng {
 // one whole. On failure the old file is left as it was and `error` says why.
 bool writeFileAtomically(const std::string& path, std::string_view text, std::string* error = nullptr);
 
+// Makes `path` and any folder above it that is missing, each readable by its owner
+// alone (the data folder holds a child's voice); folders already there are left as
+// they are. False when the folder is not there afterwards.
+bool makePrivateFolders(const std::string& path);
+
 enum class ReadStatus { Ok, Missing, TooBig, Unreadable };
 
 // The whole file when it holds at most `maxBytes`; nothing otherwise (a bigger
