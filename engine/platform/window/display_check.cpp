@@ -10,12 +10,12 @@ namespace eng {
 
 namespace {
 
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__) && !defined(__APPLE__)
 bool isSet(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
 }
 
-#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__) && !defined(__APPLE__)
 // The Wayland socket a client would connect to: WAYLAND_DISPLAY, "wayland-0" when it is
 // unset, in XDG_RUNTIME_DIR unless it is a path of its own.
 bool waylandSocket() {
