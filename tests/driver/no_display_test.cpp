@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "tests/support/run_app.h"
@@ -24,11 +25,16 @@ TEST(NoDisplay, TheWindowRunRefusesWithOneLineNamingHeadless) {
       // No X server there: SDL falls back to its offscreen driver by itself.
       {"a DISPLAY nobody answers", "XDG_RUNTIME_DIR=" + runtime + " DISPLAY=:987", "\"offscreen\""},
   };
+  // SDL's video start leaves libdbus's connection to the session bus open for the process;
+  // under the leak checker that is libdbus's, not ours.
+  std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
+  const std::string lsan =
+      "LSAN_OPTIONS=print_suppressions=0:suppressions=" + testrun::quote((dir / "lsan.supp").string()) + " ";
   for (const auto& c : cases) {
     // Where a graphics device is, SDL may take the console (kmsdrm): a real display.
     if (std::string(c.mentions) == "\"offscreen\"" && testrun::fs::exists("/dev/dri")) continue;
     // timeout: a run that goes on invisibly fails here (status 124) instead of hanging the test.
-    auto r = testrun::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + c.env +
+    auto r = testrun::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + lsan + c.env +
                                  " timeout 30 " + testrun::quote(testrun::built("tarimbo-shapes")) +
                                  " --data-dir " + testrun::quote((dir / "data").string()));
     EXPECT_EQ(r.status, 1) << c.name << ": " << r.text;
