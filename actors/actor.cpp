@@ -1,6 +1,6 @@
 #include "actors/actor.h"
 
-#include "app/app_context.h"
+#include "shared/app_context.h"
 
 namespace tarimbo {
 

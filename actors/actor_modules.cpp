@@ -1,7 +1,7 @@
 #include "actors/actor_modules.h"
 
-#include "app/app_context.h"
-#include "engine/driver/trace.h"
+#include "shared/app_context.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo {
 

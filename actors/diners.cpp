@@ -2,8 +2,8 @@
 // holds the food in front of the table. Both of one diner share their origin.
 #include "actors/actor_modules.h"
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 
 namespace tarimbo {
 

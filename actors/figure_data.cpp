@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/actor.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/services/resources.h"
 

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "actors/actor_modules.h"
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 

@@ -3,9 +3,9 @@
 // What differs between them is a row of the table below.
 #include "actors/actor_modules.h"
 
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "engine/display/skeleton_figure.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "engine/figures/skeleton_figure.h"
 
 namespace tarimbo {
 

@@ -1,10 +1,10 @@
 #include "app/game_menu.h"
 
 #include "actors/figure_data.h"
-#include "engine/display/skeleton_figure.h"
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/backdrop.h"
+#include "engine/figures/skeleton_figure.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 

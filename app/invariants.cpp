@@ -1,6 +1,6 @@
 #include "app/invariants.h"
 
-#include "app/app_context.h"
+#include "shared/app_context.h"
 #include "engine/frame/runtime.h"
 
 namespace tarimbo {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "app/game_menu.h"
 #include "app/main_menu.h"
 #include "engine/frame/runtime.h"

@@ -18,7 +18,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/recorder.h"
 #include "engine/display/touch.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "actors/actor.h"
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/backdrop.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/backdrop.h"
 #include "engine/audio/voice_slot.h"
 #include "engine/display/objects.h"
 #include "engine/display/touch.h"

@@ -7,9 +7,9 @@
 #include <array>
 #include <optional>
 
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/backdrop.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/backdrop.h"
 #include "engine/audio/voice_slot.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"

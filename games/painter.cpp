@@ -1,7 +1,7 @@
 #include "games/painter.h"
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 
 namespace tarimbo {
 

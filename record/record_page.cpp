@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "engine/frame/runtime.h"
 #include "record/record_contents.h"
 

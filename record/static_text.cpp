@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "engine/audio/sound_file.h"
 #include "engine/display/objects.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/services/resources.h"

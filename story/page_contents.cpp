@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <random>
 
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/still_picture.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/still_picture.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/app_context.h"
-#include "app/backdrop.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/backdrop.h"
+#include "shared/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "actors/actor.h"
-#include "app/gates.h"
+#include "shared/gates.h"
 #include "engine/display/display.h"
 #include "engine/frame/runtime.h"
 #include "engine/frame/scenes.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/audio/voice_slot.h"
 #include "engine/frame/runtime.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo::scroll {
 

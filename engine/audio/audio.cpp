@@ -8,7 +8,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/services/resources.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace eng {
 

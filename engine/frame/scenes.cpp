@@ -4,7 +4,7 @@
 
 #include "engine/frame/runtime.h"
 #include "engine/display/touch.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

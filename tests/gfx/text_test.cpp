@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display/display.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 #include "gfx_fixture.h"
 #include "tests/support/run_app.h"
 

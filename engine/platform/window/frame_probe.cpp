@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "engine/display/display.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/window/frame_probe.h"
 
 namespace eng {

@@ -1,9 +1,9 @@
-#include "app/app_context.h"
+#include "shared/app_context.h"
 
 #include "engine/services/analytics.h"
 #include "engine/services/resources.h"
-#include "engine/driver/trace.h"
-#include "engine/services/json_guard.h"
+#include "engine/base/trace.h"
+#include "engine/base/json_guard.h"
 
 namespace tarimbo {
 

@@ -1,11 +1,11 @@
-#include "engine/driver/driver.h"
+#include "engine/platform/headless/driver.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "engine/driver/dump.h"
-#include "engine/driver/trace.h"
+#include "engine/platform/headless/dump.h"
+#include "engine/base/trace.h"
 #include "engine/platform/stop_signals.h"
 
 namespace eng {

@@ -1,4 +1,4 @@
-#include "engine/services/files.h"
+#include "engine/base/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "app/my_data.h"
+#include "shared/my_data.h"
 
 #include "engine/services/resources.h"
-#include "engine/driver/trace.h"
-#include "engine/services/json_guard.h"
+#include "engine/base/trace.h"
+#include "engine/base/json_guard.h"
 #include "story/text_strip.h"
 
 namespace tarimbo {

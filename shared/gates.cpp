@@ -1,10 +1,10 @@
-#include "app/gates.h"
+#include "shared/gates.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/app_context.h"
+#include "shared/app_context.h"
 
 namespace tarimbo::gates {
 
