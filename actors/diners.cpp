@@ -101,8 +101,7 @@ class Arm : public DinerArm, public FigureActor {
  private:
   void arm() {
     armFigure([this] {
-      auto& d = app().myData;
-      if (d.haveSwiped || d.allStop) return;
+      if (!gates::voiceTurnOpen()) return;
       if (auto* page = home_.page) s_.king ? page->triggerKingTouch() : page->triggerQueenTouch();
     });
   }

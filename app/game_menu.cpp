@@ -98,8 +98,7 @@ class GameMenu : public eng::Scene {
 
  private:
   void goToHome() {
-    auto& d = app().myData;
-    if (d.isExiting) return;
+    if (gates::leaving()) return;
     gates::lockForLeaving();
     home_->touch = nullptr;
     eng::runtime().scenes.gotoScene("mainMenu", {"none", 0});
@@ -111,8 +110,7 @@ class GameMenu : public eng::Scene {
   }
 
   void goBack() {
-    auto& d = app().myData;
-    if (d.isExiting) return;
+    if (gates::leaving()) return;
     gates::lockForLeaving();
     eng::runtime().scenes.gotoScene("mainMenu", {"fade", 300});
   }

@@ -172,7 +172,7 @@ class MainMenu : public eng::Scene, public InstructionHost {
     std::string target = b.target ? b.target : "";
     button->onRelease = [this, target] {
       auto& d = app().myData;
-      if (d.allStop) return;
+      if (gates::inputHeld()) return;
       if (target.empty()) return showInfo();
       d.killTheme = true;
       if (target == "recordPageOne") eng::runtime().audio->stop(0);

@@ -270,7 +270,7 @@ class FoodGame : public eng::Scene, public PageHost {
   bool dragFood(Food& f, const eng::TouchEvent& e) {
     auto& input = eng::touchInput();
     if (e.phase == eng::Phase::Began) {
-      if (!canDrag_ || held_ || app().myData.isExiting) return true;
+      if (!canDrag_ || held_ || gates::leaving()) return true;
       input.setFocus(f.img.get(), e.id);
       held_ = &f;
       heldFinger_ = e.id;
@@ -285,7 +285,7 @@ class FoodGame : public eng::Scene, public PageHost {
       letGo(f);
       return true;
     }
-    if (!canDrag_ || app().myData.isExiting) return true;
+    if (!canDrag_ || gates::leaving()) return true;
     moveWithin(f, e);
     if (boxesOverlap(f.img, plateZone_)) {
       if (f.myID == wantedShape_)
@@ -402,15 +402,14 @@ class FoodGame : public eng::Scene, public PageHost {
 
   void goToNextStage() {
     stopDumpoTalking();
-    if (app().myData.isExiting || !sceneActive_) return;
+    if (gates::leaving() || !sceneActive_) return;
     // The pictures go with the scene, in this same frame, before anything is drawn.
     removeCook();
     eng::runtime().scenes.gotoScene("tempLoad", {"none", 0});
   }
 
   void goHome(eng::DisplayObject* icon) {
-    auto& d = app().myData;
-    if (d.isExiting || !sceneActive_) return;
+    if (gates::leaving() || !sceneActive_) return;
     gates::lockForLeaving();
     if (icon) icon->touch = nullptr;
     foodGameSettings().stageNumber = 1;

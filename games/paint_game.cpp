@@ -465,7 +465,7 @@ class PaintGame : public eng::Scene {
     return true;
   }
 
-  bool stopped() const { return !sceneActive || app().myData.isExiting; }
+  bool stopped() const { return !sceneActive || gates::leaving(); }
 
   void playTutorial() {
     if (stopped()) return;

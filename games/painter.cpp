@@ -44,7 +44,7 @@ void PainterBody::removeAnim() {
 void PainterBody::sayQuestionAgain() {
   auto& d = app().myData;
   auto& audio = *eng::runtime().audio;
-  if (d.isExiting || d.allStop || audio.isChannelPlaying(1) || audio.isChannelPlaying(2)) return;
+  if (!gates::mayStartGameVoice()) return;
   if (!d.paintQuestionSound || !figure_) return;
   disarm();
   gates::holdInput();

@@ -66,13 +66,12 @@ void RecordPage::hide(eng::ScenePhase phase) {
 }
 
 void RecordPage::releasePanel() {
-  auto& d = data();
-  if (panel_ && d.recordingVoice) {
+  if (panel_ && gates::recording()) {
     // What was recorded so far is kept.
     if (auto* rec = panel_->r()) rec->stop(eng::runtime().timers.now());
     panel_->cancelTimer();
   }
-  d.recordingVoice = false;
+  gates::recordingRuns(false);
   if (panel_ && (audio().isChannelActive(1) || app().pauseCheck)) panel_->disposeCurrentAudio();
   app().pauseCheck = false;
   if (panel_) panel_->removeObjects();

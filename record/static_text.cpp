@@ -266,10 +266,9 @@ void StaticText::startRecording() {
     if (auto a = alive.lock(); a && *a && r_) r_->update(t);
   });
 
-  auto& d = data();
   gates::holdInput();
   isRecording_ = true;
-  d.recordingVoice = true;
+  gates::recordingRuns(true);
   speechTimer_ = eng::runtime().timers.performWithDelay(kRecordLimitMs, guard([this] {
     speechTimer_ = 0;
     finishRecording();
@@ -306,8 +305,7 @@ void StaticText::finishRecording() {
   stopRecorderListener();
   isRecording_ = false;
   workOutWordTimes();
-  auto& d = data();
-  d.recordingVoice = false;
+  gates::recordingRuns(false);
   gates::releaseInput();
 }
 
@@ -428,7 +426,7 @@ void StaticText::buttonShrink(const std::shared_ptr<eng::Image>& image) {
 
 bool StaticText::textBoxFunction(const eng::TouchEvent& e) {
   if (!touchEnded(e)) return true;
-  if (data().isExiting || myText_->alpha != 1) return true;
+  if (gates::leaving() || myText_->alpha != 1) return true;
   tweenTo(myText_, eng::alphaTo(0, kTextFadeMs));
   tweenTo(myRectangle_, eng::alphaTo(0, kTextFadeMs));
   eng::TweenParams p = eng::alphaTo(1, kStoryBtnMs);

@@ -3,6 +3,7 @@
 #include "engine/services/resources.h"
 #include "engine/base/trace.h"
 #include "engine/base/json_guard.h"
+#include "shared/gates.h"
 #include "story/text_strip.h"
 
 namespace tarimbo {
@@ -63,16 +64,6 @@ void MyData::loadContentText(const std::string& text, const std::string& resourc
 
 namespace {
 
-// The fields a dump shows in this order, between the current page and the theme.
-const std::pair<const char*, bool MyData::*> kFlags[] = {
-    {"isExiting", &MyData::isExiting},           {"allStop", &MyData::allStop},
-    {"haveSwiped", &MyData::haveSwiped},         {"canExit", &MyData::canExit},
-    {"aboutToPlay", &MyData::aboutToPlay},       {"stopPageBtn", &MyData::stopPageBtn},
-    {"playFirstRun", &MyData::playFirstRun},     {"canPlayAgain", &MyData::canPlayAgain},
-    {"storyIsPlaying", &MyData::storyIsPlaying}, {"removeTheScroll", &MyData::removeTheScroll},
-    {"disablePageButtons", &MyData::disablePageButtons}, {"recordingVoice", &MyData::recordingVoice},
-};
-
 // The positions worked out by the menus and pages, shown once set.
 const std::pair<const char*, std::optional<double> MyData::*> kPositions[] = {
     {"storyScrollCenter", &MyData::storyScrollCenter}, {"nextBtnPos", &MyData::nextBtnPos},
@@ -99,7 +90,7 @@ nlohmann::ordered_json MyData::toJson() const {
   opt("audioFileType", audioFileType);
   o["firstTimePlaying"] = firstTimePlaying;
   opt("currentPlayPage", currentPlayPage);
-  for (auto [name, flag] : kFlags) o[name] = this->*flag;
+  gates::writeFlags(o);  // between the current page and the theme
   if (channel2audio) o["channel2audio"] = "loaded";
   o["killTheme"] = killTheme;
   auto history = nlohmann::ordered_json::object();

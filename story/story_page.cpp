@@ -35,7 +35,7 @@ StoryPage::StoryPage(const PageEntry& entry, PagePicker& picker)
 void StoryPage::beginCreate(bool readMode) {
   auto& d = data();
   gates::pageEntered();
-  if (readMode) d.playFirstRun = true;
+  if (readMode) gates::playOnStart(true);
   if (entry_.number == 1) audio().stop(5);  // the main menu's theme
   uninstallKeyHandler();
   reportScreen(entry_.screenName);
@@ -90,7 +90,7 @@ void StoryPage::attachControls() {
 }
 
 bool StoryPage::swipeTouch(const eng::TouchEvent& e) {
-  if (data().haveSwiped) return false;
+  if (!gates::pageAnswers()) return false;
   switch (e.phase) {
     case eng::Phase::Began:
       tracking_ = true;
@@ -149,8 +149,7 @@ void StoryPage::leavePage(const std::string& target) {
 }
 
 bool StoryPage::goToHome(const eng::TouchEvent& e) {
-  auto& d = data();
-  if (!touchEnded(e) || !d.canExit || d.haveSwiped) return true;
+  if (!touchEnded(e) || !gates::mayGoHome()) return true;
   homeBtn_->touch = nullptr;  // it cannot act twice
   leaveBy(gates::Leave::Home, "mainMenu");
   return true;
@@ -167,8 +166,7 @@ void StoryPage::backAction() {
 }
 
 bool StoryPage::pageEvent(const eng::TouchEvent& e) {
-  auto& d = data();
-  if (!touchEnded(e) || d.stopPageBtn) return true;
+  if (!touchEnded(e) || !gates::mayOpenPicker()) return true;
   gates::openPicker();
   if (!picker_.scrollPage()) {
     holdForPicker();
@@ -178,8 +176,7 @@ bool StoryPage::pageEvent(const eng::TouchEvent& e) {
 }
 
 bool StoryPage::playTapListener() {
-  auto& d = data();
-  if (!d.removeTheScroll) return true;
+  if (!gates::pickerIsOpen()) return true;
   gates::closePicker();
   auto strip = picker_.scrollPage();
   if (!strip) {
@@ -294,20 +291,20 @@ void ReadPage::resumeAfterPicker() {
 
 bool ReadPage::playAudio(const eng::TouchEvent& e) {
   auto& d = data();
-  if (!touchEnded(e) || d.allStop) return true;
+  if (!touchEnded(e) || gates::inputHeld()) return true;
   // While a voice sounds, or while the strip is on its way, nothing could start:
   // the press is ignored rather than locking the page.
-  if (audio().isChannelPlaying(1) || audio().isChannelPlaying(2)) return true;
+  if (gates::voiceSounding()) return true;
   auto strip = scroll::storyScrollView();
   bool rests = strip && d.storyScrollCenter && std::fabs(strip->y - *d.storyScrollCenter) < 0.01f;
-  if (!rests && (strip || !d.canPlayAgain)) return true;
+  if (!rests && (strip || !gates::stripAway())) return true;
   gates::readingRequested();
   nextBtn_->alpha = 0.5f;
-  d.playFirstRun = true;
+  gates::playOnStart(true);
   if (rests) {
     scroll::beginStoryScroll();
   } else {
-    d.canPlayAgain = false;
+    gates::setStripAway(false);
     sendShowTextAway();
     loadText();
   }
@@ -315,11 +312,10 @@ bool ReadPage::playAudio(const eng::TouchEvent& e) {
 }
 
 bool ReadPage::playAgain(const eng::TouchEvent& e) {
-  auto& d = data();
-  if (!touchEnded(e) || d.isExiting || d.allStop) return true;
+  if (!touchEnded(e) || gates::leaving() || gates::inputHeld()) return true;
   gates::holdInput();
   sendShowTextAway();
-  d.playFirstRun = false;
+  gates::playOnStart(false);
   loadText();
   return true;
 }
@@ -333,9 +329,9 @@ void ReadPage::sendShowTextAway() {
 
 void ReadPage::playAgainButton() {
   eng::TweenParams p = eng::alphaTo(1, kShowTextArriveMs, [this] {
-    if (data().isExiting) return;
+    if (gates::leaving()) return;
     delay(kShowTextReleaseMs, [] {
-      if (!data().isExiting) gates::releaseInput();
+      if (!gates::leaving()) gates::releaseInput();
     });
   });
   p.x = kCx;
@@ -345,7 +341,6 @@ void ReadPage::playAgainButton() {
 
 void ReadPage::hide(eng::ScenePhase phase) {
   if (phase != eng::ScenePhase::Will) return;
-  auto& d = data();
   gates::lockForLeaving();
   // A picker left open (the back key) goes with its page.
   picker_.dismiss();
@@ -353,7 +348,7 @@ void ReadPage::hide(eng::ScenePhase phase) {
   for (auto* b : {&nextBtn_, &pageBtn_, &playStoryBtn_})
     if (*b) (*b)->removeSelf();
   scroll::cancelDelayNextBtn();
-  d.recordingVoice = false;  // read mode records nothing
+  gates::recordingRuns(false);  // read mode records nothing
   if (audio().isChannelActive(1) || app().pauseCheck) scroll::disposeCurrentAudio();
   app().pauseCheck = false;
   scroll::killStoryScrollView();

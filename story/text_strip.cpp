@@ -90,10 +90,9 @@ void scheduleTick(const std::shared_ptr<Strip>& sp) {
 }
 
 void hideStoryText(Strip& s) {
-  auto& d = data();
   if (gWordTimer) timers().cancel(gWordTimer);
   gWordTimer = 0;
-  d.storyIsPlaying = false;
+  gates::readingRuns(false);
   gates::holdPageButton();
   for (auto& w : s.words) w->fill = kBlack;
   eng::trace().event("highlight", {{"index", 0}, {"color", "black"}});
@@ -114,8 +113,7 @@ void hideStoryText(Strip& s) {
 }
 
 void tick(Strip& s) {
-  auto& d = data();
-  if (d.isExiting) return;
+  if (gates::leaving()) return;
   const size_t n = s.words.size();
   if (s.next <= n) {
     size_t k = s.next;
@@ -160,10 +158,9 @@ void narrationEnd(const eng::SoundEnd&) {
 
 // A tap (a touch that did not move) on the resting strip sends it away.
 void tapped(const std::shared_ptr<Strip>& sp) {
-  auto& d = data();
-  if (d.aboutToPlay || d.allStop || audio().isChannelPlaying(kNarrationChannel)) return;
+  if (!gates::mayTapStrip()) return;
   gates::holdInput();
-  d.canPlayAgain = true;
+  gates::setStripAway(true);
   eng::TweenParams p;
   p.alpha = 0;
   p.y = gActualBottomY + kStripHeight / 2;
@@ -265,7 +262,7 @@ std::vector<WordPlace> layoutWords(const std::vector<float>& widths, float W) {
 void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile,
                 StripHost& host) {
   auto& d = data();
-  if (d.isExiting || gStrip) return;
+  if (gates::leaving() || gStrip) return;
   init();
   const auto& scr = eng::screen();
   gActualBottomY = scr.bottom();
@@ -336,9 +333,8 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
 }
 
 void beginStoryScroll() {
-  auto& d = data();
-  if (d.isExiting) return;
-  if (!d.playFirstRun) {
+  if (gates::leaving()) return;
+  if (!gates::stripPlaysOnStart()) {
     gates::releaseInput();
     return;
   }
@@ -353,7 +349,7 @@ void beginStoryScroll() {
     gFadedChannel2 = true;
   }
   gNarration.play(audio(), narration, kNarrationChannel, narrationEnd);
-  d.storyIsPlaying = true;
+  gates::readingRuns(true);
   s.next = 1;
   s.startedAt = now();
   s.pausedFor = 0;
@@ -369,7 +365,7 @@ void killStoryScrollView() {
   gWordTimer = gDelayNextBtn = 0;
   gStrip->view->removeSelf();
   gStrip.reset();
-  data().canPlayAgain = true;
+  gates::setStripAway(true);
 }
 
 void disposeCurrentAudio() {
