@@ -1,5 +1,6 @@
 #include "actors/actor.h"
 
+#include "shared/channels.h"
 #include "shared/app_context.h"
 
 namespace tarimbo {
@@ -7,7 +8,7 @@ namespace tarimbo {
 void Actor::disposeVoiceExit() {
   // Paused counts too: a voice held by the picker or a suspend goes with its page.
   auto& audio = *eng::runtime().audio;
-  if (audio.isChannelActive(2)) audio.stop(2);
+  if (audio.isChannelActive(kVoiceChannel)) audio.stop(kVoiceChannel);
   app().myData.channel2audio.release();
 }
 

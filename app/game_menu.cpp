@@ -1,5 +1,6 @@
 #include "app/game_menu.h"
 
+#include "shared/channels.h"
 #include "actors/figure_data.h"
 #include "engine/figures/skeleton_figure.h"
 #include "shared/app_context.h"
@@ -34,7 +35,7 @@ class GameMenu : public eng::Scene {
     auto& rt = eng::runtime();
     const auto& scr = eng::screen();
     d.currentPlayPage = "gameMenu";
-    rt.audio->stop(0);
+    rt.audio->stop(kEveryChannel);
     uninstallKeyHandler();
     rt.background = {0, 0, 0, 1};
 

@@ -1,5 +1,6 @@
 #include "app/main_menu.h"
 
+#include "shared/channels.h"
 #include "engine/audio/voice_slot.h"
 #include "actors/figure_data.h"
 #include "engine/figures/skeleton_figure.h"
@@ -21,7 +22,6 @@ constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::k
 constexpr double kThemeRestartMs = 48000;
 constexpr double kThemeFadeMs = 6000;
 constexpr float kThemeVolume = 0.2f;
-constexpr int kTitleChannel = 1, kThemeChannel = 5;
 
 // The still pictures of the table scene, in the order they are drawn.
 struct TitleStill {
@@ -149,7 +149,7 @@ class MainMenu : public eng::Scene, public InstructionHost {
     std::function<void(const eng::SoundEnd&)> done = [this](const eng::SoundEnd&) {
       if (!leaving_) armTitle();
     };
-    titleVoice_.play(audio, soundPath("media/title"), kTitleChannel, guard(done));
+    titleVoice_.play(audio, soundPath("media/title"), kNarrationChannel, guard(done));
   }
 
   void getDumpo() {
@@ -175,7 +175,7 @@ class MainMenu : public eng::Scene, public InstructionHost {
       if (gates::inputHeld()) return;
       if (target.empty()) return showInfo();
       d.killTheme = true;
-      if (target == "recordPageOne") eng::runtime().audio->stop(0);
+      if (target == "recordPageOne") eng::runtime().audio->stop(kEveryChannel);
       eng::runtime().scenes.gotoScene(target, {"fade", 700});
     };
     view().insert(button);

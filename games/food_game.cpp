@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "shared/channels.h"
 #include "actors/actor.h"
 #include "shared/app_context.h"
 #include "shared/gates.h"
@@ -22,7 +23,6 @@ namespace tarimbo {
 
 namespace {
 
-constexpr int kLineChannel = 11;
 constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
 // The game's picture and sound folders.
 constexpr const char* kPath = "img/games/foodgame/";
@@ -91,10 +91,10 @@ class Line {
   // Cuts the line that plays, starts `name` and returns its length in ms.
   double say(const std::string& name) {
     auto& audio = *eng::runtime().audio;
-    slot_.play(audio, kAudPath + name + tracing::getPlatform(), kLineChannel);
+    slot_.play(audio, kAudPath + name + tracing::getPlatform(), kPromptChannel);
     return slot_.holds() ? audio.getDuration(slot_.sound()) : 0;
   }
-  bool busy() const { return eng::runtime().audio->isChannelActive(kLineChannel); }
+  bool busy() const { return eng::runtime().audio->isChannelActive(kPromptChannel); }
   // Stops the line when one plays, and lets go of it.
   void cut() { slot_.release(); }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "shared/channels.h"
 #include "shared/app_context.h"
 #include "shared/gates.h"
 #include "shared/backdrop.h"
@@ -28,7 +29,6 @@ using namespace paint;
 constexpr const char* kPath = "img/games/painting/";
 constexpr const char* kAudPath = "media/games/painting/";
 constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
-constexpr int kVoiceChannel = 2;
 
 // By colour 1 red, 2 green, 3 blue (index 0 unused).
 constexpr const char* kBrushFiles[] = {"", "red-brush.png", "green-brush.png", "blue-brush.png"};
@@ -458,7 +458,7 @@ class PaintGame : public eng::Scene {
   bool handIconTouch(const eng::TouchEvent& e) {
     auto& audio = *eng::runtime().audio;
     if (!eng::touchEnded(e) || step != Step::Asking) return true;
-    if (audio.isChannelActive(1) || audio.isChannelActive(kVoiceChannel)) return true;
+    if (audio.isChannelActive(kNarrationChannel) || audio.isChannelActive(kVoiceChannel)) return true;
     gates::holdInput();
     removeAndClear(handIcon);
     playTutorial();

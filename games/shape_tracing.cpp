@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "shared/channels.h"
 #include "shared/app_context.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
@@ -189,7 +190,7 @@ class ShapeTracingGame : public TracingGame {
 
   bool touchOnCorner(size_t i, const eng::TouchEvent& e) {
     if (e.phase != eng::Phase::Began || !cornersEnabled || cornerFlags[i]) return true;
-    if (t_.cornersWaitForChannel1 && eng::runtime().audio->isChannelPlaying(1)) return true;
+    if (t_.cornersWaitForChannel1 && eng::runtime().audio->isChannelPlaying(kNarrationChannel)) return true;
     cornerFlags[i] = true;
     ++cornersTraced;
     corners_[i]->stroke = t_.cornerTraced;

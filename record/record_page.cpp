@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/channels.h"
 #include "shared/app_context.h"
 #include "shared/gates.h"
 #include "engine/frame/runtime.h"
@@ -72,7 +73,7 @@ void RecordPage::releasePanel() {
     panel_->cancelTimer();
   }
   gates::recordingRuns(false);
-  if (panel_ && (audio().isChannelActive(1) || app().pauseCheck)) panel_->disposeCurrentAudio();
+  if (panel_ && (audio().isChannelActive(kNarrationChannel) || app().pauseCheck)) panel_->disposeCurrentAudio();
   app().pauseCheck = false;
   if (panel_) panel_->removeObjects();
   panel_.reset();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "shared/channels.h"
 #include "shared/app_context.h"
 #include "shared/gates.h"
 #include "engine/audio/sound_file.h"
@@ -69,7 +70,7 @@ bool fileExists(const std::string& name, Folder folder) {
 
 // The slot releases the stream before it calls back; a stop (leaving the page) is not an end.
 void OwnVoice::play(const std::string& name, std::function<void()> onCompleted) {
-  slot_.play(audio(), audio().loadStream(name, documents()), 1, [onCompleted](const eng::SoundEnd& end) {
+  slot_.play(audio(), audio().loadStream(name, documents()), kNarrationChannel, [onCompleted](const eng::SoundEnd& end) {
     if (end.completed && onCompleted) onCompleted();
   });
 }
@@ -235,7 +236,7 @@ void StaticText::cancelTimer() {
 }
 
 void StaticText::disposeCurrentAudio() {
-  audio().stop(1);
+  audio().stop(kNarrationChannel);
   ownVoice_.dispose();
   endHighlight();
 }
@@ -248,7 +249,7 @@ bool StaticText::recordIt(const eng::TouchEvent& e) {
   if (!touchEnded(e)) return true;
   // The 1000 ms of a swap and the 200 ms of the hint: a second touch cannot start a second one.
   if (swapping_ || hinting_) return true;
-  if (isPlayingOwnVoice_ || audio().isChannelPlaying(2)) return true;
+  if (isPlayingOwnVoice_ || audio().isChannelPlaying(kVoiceChannel)) return true;
   if (currentButton_ == 1)
     startRecording();
   else
@@ -324,7 +325,7 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
   if (!touchEnded(e)) return true;
   // While recording the play button is away; while the controls move it waits for them.
   if (isRecording_ || swapping_ || hinting_) return true;
-  if (audio().isChannelPlaying(2)) return true;
+  if (audio().isChannelPlaying(kVoiceChannel)) return true;
   gates::holdInput();
   playBtn_->alpha = 0.5f;
   if (isPlayingOwnVoice_) return true;
@@ -377,7 +378,7 @@ void StaticText::startHighlight() {
 
 // The playback's own time: it stands still while channel 1 is paused (a suspend, the picker).
 void StaticText::followPlayback(double t) {
-  if (!audio().isChannelPaused(1)) playedMs_ += t - lastFrameMs_;
+  if (!audio().isChannelPaused(kNarrationChannel)) playedMs_ += t - lastFrameMs_;
   lastFrameMs_ = t;
   if (!wordTimes_) return;  // still being worked out: the words catch up when they are
   const auto& times = wordTimes_->words;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/channels.h"
 #include "shared/app_context.h"
 
 namespace tarimbo::gates {
@@ -13,7 +14,7 @@ namespace {
 eng::Audio& audio() { return *eng::runtime().audio; }
 
 // The channels a suspend pauses: narration and title, voices, theme, game prompts.
-constexpr int kSuspendedChannels[] = {1, 2, 5, 11};
+constexpr int kSuspendedChannels[] = {kNarrationChannel, kVoiceChannel, kThemeChannel, kPromptChannel};
 
 struct Held {
   int channel;
@@ -74,7 +75,7 @@ void resumeHeld() {
 
 // ---- questions
 
-bool voiceSounding() { return audio().isChannelPlaying(1) || audio().isChannelPlaying(2); }
+bool voiceSounding() { return audio().isChannelPlaying(kNarrationChannel) || audio().isChannelPlaying(kVoiceChannel); }
 bool voiceTurnOpen() { return !data().haveSwiped && !data().allStop; }
 bool mayStartVoice() { return voiceTurnOpen() && !voiceSounding(); }
 bool mayStartGameVoice() { return !data().isExiting && !data().allStop && !voiceSounding(); }
@@ -83,7 +84,7 @@ bool inputHeld() { return data().allStop; }
 bool pageAnswers() { return !data().haveSwiped; }
 bool mayGoHome() { return data().canExit && !data().haveSwiped; }
 bool mayOpenPicker() { return !data().stopPageBtn; }
-bool mayTapStrip() { return !data().aboutToPlay && !data().allStop && !audio().isChannelPlaying(1); }
+bool mayTapStrip() { return !data().aboutToPlay && !data().allStop && !audio().isChannelPlaying(kNarrationChannel); }
 bool pickerIsOpen() { return data().removeTheScroll; }
 bool thumbnailsWaiting() { return data().disablePageButtons; }
 bool stripPlaysOnStart() { return data().playFirstRun; }

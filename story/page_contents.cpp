@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "shared/channels.h"
 #include "shared/app_context.h"
 #include "shared/gates.h"
 #include "shared/still_picture.h"
@@ -445,7 +446,7 @@ void PageContents::triggerQueenTouch() {
 
 void PageContents::playPageSound(const std::string& name, std::function<void(bool)> onEnd) {
   std::function<void(bool)> guarded = scene_.guard(std::move(onEnd));
-  data().channel2audio.play(audio(), soundPath(name), 2, [guarded](const eng::SoundEnd& end) { guarded(end.completed); });
+  data().channel2audio.play(audio(), soundPath(name), kVoiceChannel, [guarded](const eng::SoundEnd& end) { guarded(end.completed); });
 }
 
 // ---- leaving

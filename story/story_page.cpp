@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shared/channels.h"
 #include "shared/app_context.h"
 #include "shared/backdrop.h"
 #include "shared/gates.h"
@@ -36,7 +37,7 @@ void StoryPage::beginCreate(bool readMode) {
   auto& d = data();
   gates::pageEntered();
   if (readMode) gates::playOnStart(true);
-  if (entry_.number == 1) audio().stop(5);  // the main menu's theme
+  if (entry_.number == 1) audio().stop(kThemeChannel);  // the main menu's theme
   uninstallKeyHandler();
   reportScreen(entry_.screenName);
   if (entry_.contents.drawsFirstSpeaker) drawFirstSpeaker();
@@ -126,16 +127,16 @@ void StoryPage::leaveBy(gates::Leave how, const std::string& target) {
 }
 
 void StoryPage::holdForLeave() {
-  if (audio().isChannelPlaying(1)) app().pauseCheck = true;
+  if (audio().isChannelPlaying(kNarrationChannel)) app().pauseCheck = true;
 }
 
 void StoryPage::holdForPicker() {
-  if (!audio().isChannelPlaying(1)) return;
-  audio().pause(1);
+  if (!audio().isChannelPlaying(kNarrationChannel)) return;
+  audio().pause(kNarrationChannel);
   app().pauseCheck = true;
 }
 
-void StoryPage::resumeAfterPicker() { audio().resume(1); }
+void StoryPage::resumeAfterPicker() { audio().resume(kNarrationChannel); }
 
 void StoryPage::leavePage(const std::string& target) {
   for (auto& w : app().staticImages)
@@ -269,7 +270,7 @@ void ReadPage::enableSwipe() {
 }
 
 void ReadPage::holdForLeave() {
-  if (!audio().isChannelPlaying(1)) return;
+  if (!audio().isChannelPlaying(kNarrationChannel)) return;
   scroll::pauseWordTimer();
   app().pauseCheck = true;
 }
@@ -277,15 +278,15 @@ void ReadPage::holdForLeave() {
 // The narration and its highlighting stop together, and so does a reading that
 // is about to start, so nothing is read out under the picker.
 void ReadPage::holdForPicker() {
-  bool playing = audio().isChannelPlaying(1);
+  bool playing = audio().isChannelPlaying(kNarrationChannel);
   if (!playing && !scroll::startPending()) return;
-  if (playing) audio().pause(1);
+  if (playing) audio().pause(kNarrationChannel);
   scroll::pauseWordTimer();
   app().pauseCheck = true;
 }
 
 void ReadPage::resumeAfterPicker() {
-  audio().resume(1);
+  audio().resume(kNarrationChannel);
   scroll::resumeWordTimer();
 }
 
@@ -349,7 +350,7 @@ void ReadPage::hide(eng::ScenePhase phase) {
     if (*b) (*b)->removeSelf();
   scroll::cancelDelayNextBtn();
   gates::recordingRuns(false);  // read mode records nothing
-  if (audio().isChannelActive(1) || app().pauseCheck) scroll::disposeCurrentAudio();
+  if (audio().isChannelActive(kNarrationChannel) || app().pauseCheck) scroll::disposeCurrentAudio();
   app().pauseCheck = false;
   scroll::killStoryScrollView();
   contents_.removeBlockers();

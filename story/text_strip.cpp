@@ -148,11 +148,11 @@ void narrationEnd(const eng::SoundEnd&) {
   auto& d = data();
   bool restore = gFadedChannel2;
   if (d.channel2audio) {
-    audio().stop(2);
+    audio().stop(kVoiceChannel);
     releaseChannel2Slot();
     restore = true;
   }
-  if (restore) audio().setVolume(2, 1);
+  if (restore) audio().setVolume(kVoiceChannel, 1);
   gFadedChannel2 = false;
 }
 
@@ -344,8 +344,8 @@ void beginStoryScroll() {
   gWordTimer = 0;
   gNarration.release();
   auto narration = audio().loadSound(s.soundFile);
-  if (audio().isChannelPlaying(2)) {
-    audio().fadeOut(2, kChannel2FadeMs);
+  if (audio().isChannelPlaying(kVoiceChannel)) {
+    audio().fadeOut(kVoiceChannel, kChannel2FadeMs);
     gFadedChannel2 = true;
   }
   gNarration.play(audio(), narration, kNarrationChannel, narrationEnd);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/channels.h"
 #include "engine/display/display.h"
 #include "engine/frame/timers.h"
 #include "engine/display/widgets.h"
@@ -33,7 +34,6 @@ inline constexpr float kFirstLineY = 20, kLineStep = 40, kLineTopMargin = 25;
 inline constexpr float kWordGap = 10, kLeftMargin = 5, kWordHeight = 38;
 inline constexpr float kFontSize = 26;
 inline constexpr const char* kFont = "SolaimanLipiNormal";
-inline constexpr int kNarrationChannel = 1;
 float stripWidth();  // content width minus 100
 
 // Module load: publishes `deviceWidth`, the x of the visible right screen edge.
