@@ -4,9 +4,22 @@
 #include "engine/base/trace.h"
 #include "engine/base/json_guard.h"
 #include "shared/gates.h"
-#include "story/text_strip.h"
 
 namespace tarimbo {
+
+std::vector<std::string> mysplit(const std::string& text, const std::string& separators) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = text.find_first_not_of(separators, i);
+    if (start == std::string::npos) break;
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    i = end;
+  }
+  return out;
+}
 
 namespace {
 const char* const kOrdinals[6] = {"first", "second", "third", "fourth", "fifth", "sixth"};
@@ -52,7 +65,7 @@ void MyData::loadContentText(const std::string& text, const std::string& resourc
     } else {
       eng::trace().warn("content has no " + pageTimeField(p));
     }
-    size_t words = scroll::mysplit(page.text).size();
+    size_t words = mysplit(page.text).size();
     if (page.times.size() < words)
       eng::trace().warn(pageTimeField(p) + " has fewer entries than " + pageTextField(p) + " has words");
   }

@@ -52,6 +52,10 @@ struct MyData {
   nlohmann::ordered_json toJson() const;
 };
 
+// The words of a page text: the maximal runs of characters not in `separators` (white space
+// by default), in order.
+std::vector<std::string> mysplit(const std::string& text, const std::string& separators = " \t\n\v\f\r");
+
 // The field names of a page's text and timing list: page 1..6.
 std::string pageTextField(int page);
 std::string pageTimeField(int page);

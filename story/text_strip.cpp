@@ -225,20 +225,6 @@ float stripWidth() { return eng::Letterbox::kContentWidth - 100; }
 
 void init() { app().deviceWidth = eng::screen().right(); }
 
-std::vector<std::string> mysplit(const std::string& text, const std::string& separators) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t start = text.find_first_not_of(separators, i);
-    if (start == std::string::npos) break;
-    size_t end = text.find_first_of(separators, start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    i = end;
-  }
-  return out;
-}
-
 std::vector<WordPlace> layoutWords(const std::vector<float>& widths, float W) {
   std::vector<WordPlace> out;
   out.reserve(widths.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/channels.h"
+#include "shared/my_data.h"
 #include "engine/display/display.h"
 #include "engine/frame/timers.h"
 #include "engine/display/widgets.h"
@@ -65,8 +66,8 @@ void resumeWordTimer();
 // Whether the narration is about to start (the 1200 ms wait after the slide-in).
 bool startPending();
 
-// The maximal runs of characters of `text` that are not in `separators` (white space by default).
-std::vector<std::string> mysplit(const std::string& text, const std::string& separators = " \t\n\v\f\r");
+// A page text's words (shared/my_data.h).
+using tarimbo::mysplit;
 
 // Where the words go: centres in the strip's content, for the given rendered widths.
 struct WordPlace {
