@@ -18,13 +18,17 @@ Engine::Live::Live(Engine* e) {
   gLive = e;
 }
 
-Engine::Live::~Live() { gLive = nullptr; }
+Engine::Live::~Live() {
+  useTextEngine(nullptr);
+  gLive = nullptr;
+}
 
 Engine::Engine(EngineSetup setup) : live_(this), trace(std::move(setup.trace)), microphone(std::move(setup.microphone)) {
   if (!trace.hasTimeSource()) trace.setTimeSource([this] { return runtime.now(); });
   resources.setRoot(std::move(setup.resourceRoot));
   screen = Letterbox::forScreen(setup.screenWidth, setup.screenHeight);
   touch.setRoot(&runtime.scenes.stage());
+  useTextEngine(&text);
   runtime.scenes.onSceneStart = [this] { images.markScene(); };
   runtime.scenes.onSceneGone = [this](OwnerId owner) {
     runtime.forgetOwner(owner);

@@ -71,7 +71,7 @@ class Engine {
   TextEngine text;
   TouchInput touch;
   MicrophoneFactory microphone;
-  Runtime runtime;  // timers, transitions, scenes, system, preferences, audio
+  Runtime runtime{touch};  // timers, transitions, scenes, system, preferences, audio
 };
 
 // The live engine. Stops the process when there is none.

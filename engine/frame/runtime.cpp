@@ -14,7 +14,7 @@ Runtime::FrameId Runtime::addFrameListener(std::function<void(double)> fn, Owner
 void Runtime::forgetOwner(OwnerId owner) {
   timers.cancelOwner(owner);
   tweens.cancelOwner(owner);
-  touchInput().removeOwner(owner);
+  touch_.removeOwner(owner);
   for (auto& l : frameListeners_)
     if (l.owner == owner) l.dead = true;
 }
@@ -39,7 +39,7 @@ size_t Runtime::frameListenerCount() const {
 void Runtime::deliver(const InputEvent& e) {
   switch (e.type) {
     case InputEvent::Type::Touch:
-      touchInput().deliver(e.phase, e.x, e.y, e.id, now_);
+      touch_.deliver(e.phase, e.x, e.y, e.id, now_);
       break;
     case InputEvent::Type::Key: {
       bool handled = false;

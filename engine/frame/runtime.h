@@ -37,6 +37,12 @@ struct InputEvent {
 
 class Runtime {
  public:
+  // The touch input it delivers to, handed over by the engine.
+  explicit Runtime(TouchInput& touch) : scenes(touch), touch_(touch) { useContentMotion(&tweens); }
+  ~Runtime() { useContentMotion(nullptr); }
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
   Timers timers;
   Tweens tweens;
   SceneManager scenes;
@@ -84,6 +90,7 @@ class Runtime {
 
  private:
   void deliver(const InputEvent& e);
+  TouchInput& touch_;
   struct FrameListener {
     FrameId id;
     OwnerId owner;
