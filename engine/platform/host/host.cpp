@@ -1,4 +1,4 @@
-#include "engine/platform/host.h"
+#include "engine/platform/host/host.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
