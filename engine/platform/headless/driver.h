@@ -8,7 +8,7 @@
 #include "engine/platform/headless/invariants.h"
 #include "engine/platform/headless/script.h"
 #include "engine/frame/runtime.h"
-#include "engine/platform/host/host.h"
+#include "engine/platform/app_hooks.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
 

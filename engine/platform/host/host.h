@@ -1,35 +1,12 @@
 // Runs the app: parses the command line (platform/options), sets up the real platform (window,
 // sound, microphone, wall clock) or the headless one (virtual clock at exactly
 // 60 frames per second, virtual audio, offscreen drawing), runs the script if
-// one is given (driver/), and returns the process's exit status.
+// one is given (headless/driver), and returns the process's exit status.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
+#include "engine/platform/app_hooks.h"
 
 namespace eng {
-
-struct AppHooks {
-  // Starts the app (called once the engine is up, before the first frame).
-  std::function<void()> start;
-  // Called once the run is over, before the engine shuts down.
-  std::function<void()> stop;
-  // The app's shared state for dumps.
-  std::function<nlohmann::ordered_json()> state;
-  // The app's own invariants, checked after every frame under --check-invariants:
-  // a description of each one broken now.
-  std::function<std::vector<std::string>()> invariants;
-  // The resource folder to use when --assets is not given.
-  std::string defaultAssets;
-  // The app's name (the window title, --help) and its maker: together they name the
-  // per-user data folder.
-  std::string appName = "app";
-  std::string organization = "app";
-  std::string version = "0";  // --version
-};
 
 int runHost(int argc, char** argv, const AppHooks& hooks);
 
