@@ -21,12 +21,12 @@ namespace {
 // Suspend pauses what plays; resume brings back only what the suspend paused (a
 // channel the app paused itself, like the narration under the picker, stays with its
 // owner), and while a page picker is on screen only once it has gone.
-void onSystemEvent(const std::string& type) {
-  if (type == "applicationSuspend") {
+void onSystemEvent(eng::AppEvent event) {
+  if (event == eng::AppEvent::Suspend) {
     // A suspended app loses the microphone and may never come back: the recording is finished and kept.
     finishRecordingInProgress();
     gates::suspend();
-  } else if (type == "applicationResume") {
+  } else if (event == eng::AppEvent::Resume) {
     gates::resume();
   }
 }

@@ -56,7 +56,7 @@ eng::Scene* AppContext::currentScene() const {
 std::function<bool(const eng::KeyEvent&)> backKeyHandler(const eng::Scene& scene, std::function<void()> backAction) {
   auto guarded = scene.guard(std::move(backAction));
   return [guarded](const eng::KeyEvent& e) {
-    if (e.keyName != "back" || e.phase != "up") return false;
+    if (e.keyName != "back" || e.phase != eng::KeyPhase::Up) return false;
     auto& rt = eng::runtime();
     if (rt.scenes.currentName() == "mainMenu") {
       rt.system.exit();

@@ -6,6 +6,8 @@
 
 namespace eng {
 
+const char* keyPhaseName(KeyPhase phase) { return phase == KeyPhase::Down ? "down" : "up"; }
+
 Runtime::FrameId Runtime::addFrameListener(std::function<void(double)> fn, OwnerId owner) {
   frameListeners_.push_back({nextFrameId_, owner, creationScene(), std::move(fn)});
   return nextFrameId_++;
@@ -47,14 +49,14 @@ void Runtime::deliver(const InputEvent& e) {
         auto h = keyHandler_;  // the handler may uninstall itself
         handled = h(e.key);
       }
-      trace().event("key", {{"name", e.key.keyName}, {"phase", e.key.phase}, {"handled", handled}});
+      trace().event("key", {{"name", e.key.keyName}, {"phase", keyPhaseName(e.key.phase)}, {"handled", handled}});
       // A key nobody handled goes to the platform; on the desktop nothing happens.
       break;
     }
     case InputEvent::Type::App:
-      if (e.app == "applicationResume") suspended_ = false;
+      if (e.app == AppEvent::Resume) suspended_ = false;
       if (onSystemEvent) onSystemEvent(e.app);
-      if (e.app == "applicationSuspend") suspended_ = true;
+      if (e.app == AppEvent::Suspend) suspended_ = true;
       break;
   }
 }

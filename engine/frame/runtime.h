@@ -20,10 +20,18 @@
 
 namespace eng {
 
+enum class KeyPhase { Down, Up };
+// The trace's word for a key phase: "down" or "up".
+const char* keyPhaseName(KeyPhase phase);
+
 struct KeyEvent {
   std::string keyName;  // "back" for the hardware back key
-  std::string phase;    // "down" or "up"
+  KeyPhase phase = KeyPhase::Down;
 };
+
+// What the platform tells of the application: suspended (minimised, sent to the
+// background) or resumed.
+enum class AppEvent { Suspend, Resume };
 using KeyHandler = std::function<bool(const KeyEvent&)>;
 
 struct InputEvent {
@@ -32,7 +40,7 @@ struct InputEvent {
   float x = 0, y = 0;
   int id = 0;
   KeyEvent key;
-  std::string app;  // "applicationSuspend", "applicationResume", ...
+  AppEvent app = AppEvent::Suspend;
 };
 
 class Runtime {
@@ -63,8 +71,8 @@ class Runtime {
   void clearKeyHandler() { keyHandler_ = nullptr; }
   bool hasKeyHandler() const { return static_cast<bool>(keyHandler_); }
 
-  // Application events ("applicationSuspend", "applicationResume").
-  std::function<void(const std::string& type)> onSystemEvent;
+  // Application events.
+  std::function<void(AppEvent event)> onSystemEvent;
 
   Color background{0, 0, 0, 1};
 

@@ -80,10 +80,10 @@ void Driver::run(const Script& script) {
       case Op::Key: {
         InputEvent e;
         e.type = InputEvent::Type::Key;
-        e.key = {c.arg, "down"};
+        e.key = {c.arg, KeyPhase::Down};
         pending_.push_back(e);
         frames(1);
-        e.key.phase = "up";
+        e.key.phase = KeyPhase::Up;
         pending_.push_back(e);
         break;
       }
@@ -91,7 +91,7 @@ void Driver::run(const Script& script) {
       case Op::Resume: {
         InputEvent e;
         e.type = InputEvent::Type::App;
-        e.app = c.op == Op::Suspend ? "applicationSuspend" : "applicationResume";
+        e.app = c.op == Op::Suspend ? AppEvent::Suspend : AppEvent::Resume;
         pending_.push_back(e);
         break;
       }

@@ -102,13 +102,13 @@ class WindowPlatform final : public Platform {
     e.id = id;
     input.push_back(e);
   }
-  void key(std::vector<InputEvent>& input, const std::string& name, const char* phase) {
+  void key(std::vector<InputEvent>& input, const std::string& name, KeyPhase phase) {
     InputEvent e;
     e.type = InputEvent::Type::Key;
     e.key = {name, phase};
     input.push_back(e);
   }
-  void app(std::vector<InputEvent>& input, const char* type) {
+  void app(std::vector<InputEvent>& input, AppEvent type) {
     InputEvent e;
     e.type = InputEvent::Type::App;
     e.app = type;
@@ -155,17 +155,17 @@ class WindowPlatform final : public Platform {
           if (ev.key.keysym.sym == SDLK_F11) {
             if (!ev.key.repeat) toggleFullscreen();
           } else if (!ev.key.repeat) {
-            key(input, keyName(ev.key.keysym.sym), "down");
+            key(input, keyName(ev.key.keysym.sym), KeyPhase::Down);
           }
           break;
         case SDL_KEYUP:
-          if (ev.key.keysym.sym != SDLK_F11) key(input, keyName(ev.key.keysym.sym), "up");
+          if (ev.key.keysym.sym != SDLK_F11) key(input, keyName(ev.key.keysym.sym), KeyPhase::Up);
           break;
-        case SDL_APP_WILLENTERBACKGROUND: app(input, "applicationSuspend"); break;
-        case SDL_APP_DIDENTERFOREGROUND: app(input, "applicationResume"); break;
+        case SDL_APP_WILLENTERBACKGROUND: app(input, AppEvent::Suspend); break;
+        case SDL_APP_DIDENTERFOREGROUND: app(input, AppEvent::Resume); break;
         case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) app(input, "applicationSuspend");
-          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) app(input, "applicationResume");
+          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) app(input, AppEvent::Suspend);
+          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) app(input, AppEvent::Resume);
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
           break;
         default: break;
