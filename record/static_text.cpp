@@ -1,11 +1,10 @@
 #include "record/static_text.h"
 
-#include <SDL.h>
-
 #include "shared/channels.h"
 #include "shared/app_context.h"
 #include "shared/gates.h"
 #include "engine/audio/sound_file.h"
+#include "engine/base/files.h"
 #include "engine/display/objects.h"
 #include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
@@ -36,6 +35,7 @@ eng::Audio& audio() { return *eng::runtime().audio; }
 eng::Tweens& tweens() { return eng::runtime().tweens; }
 double now() { return eng::runtime().timers.now(); }  // the app's time, as the frame runs it
 std::string documents() { return eng::runtime().system.documentsDir; }
+std::string dataPath(const std::string& name) { return eng::runtime().system.documentsPath(name); }
 using eng::touchEnded;
 
 // Starts a transition on `obj` in place of any it has: the panel's objects go one way at a time.
@@ -60,10 +60,7 @@ std::string recordingFileName(const std::string& recordName, const std::string& 
 
 bool fileExists(const std::string& name, Folder folder) {
   if (folder == Folder::Resource) return eng::resources().exists(name);
-  SDL_RWops* rw = SDL_RWFromFile((documents() + "/" + name).c_str(), "rb");
-  if (!rw) return false;
-  SDL_RWclose(rw);
-  return true;
+  return eng::fileOpens(dataPath(name));
 }
 
 // ---- OwnVoice
@@ -261,7 +258,7 @@ void StaticText::startRecording() {
   // The microphone first: when it cannot be had (no device, permission refused) the
   // controls stay at rest, nothing is locked, and the old recording stays as it was.
   auto recorder = std::make_unique<eng::Recorder>();
-  if (!recorder->start(documents() + "/" + recordFileName_, recordFileName_, now(), kSampleRate)) return;
+  if (!recorder->start(dataPath(recordFileName_), recordFileName_, now(), kSampleRate)) return;
   r_ = std::move(recorder);
   recorderListener_ = eng::runtime().addFrameListener([this, alive = std::weak_ptr<bool>(alive_)](double t) {
     if (auto a = alive.lock(); a && *a && r_) r_->update(t);
@@ -330,7 +327,7 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
   playBtn_->alpha = 0.5f;
   if (isPlayingOwnVoice_) return true;
   bool playable = fileExists(recordFileName_, Folder::Documents);
-  if (playable && !eng::probeSoundFile(documents() + "/" + recordFileName_)) {
+  if (playable && !eng::probeSoundFile(dataPath(recordFileName_))) {
     eng::trace().warn("recording " + recordFileName_ + " cannot be read as a sound; it counts as none");
     playable = false;
   }

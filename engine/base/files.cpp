@@ -65,6 +65,13 @@ bool writeFileAtomically(const std::string& path, std::string_view text, std::st
   return true;
 }
 
+bool fileOpens(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
 std::optional<std::string> readFileCapped(const std::string& path, size_t maxBytes, ReadStatus* status) {
   auto set = [&](ReadStatus s) {
     if (status) *status = s;

@@ -15,6 +15,9 @@ namespace eng {
 // one whole. On failure the old file is left as it was and `error` says why.
 bool writeFileAtomically(const std::string& path, std::string_view text, std::string* error = nullptr);
 
+// Whether the file can be opened for reading.
+bool fileOpens(const std::string& path);
+
 enum class ReadStatus { Ok, Missing, TooBig, Unreadable };
 
 // The whole file when it holds at most `maxBytes`; nothing otherwise (a bigger
