@@ -257,8 +257,8 @@ void ReadPage::show(eng::ScenePhase phase) {
 
 void ReadPage::loadText() {
   const auto& page = data().pages[static_cast<size_t>(entry_.number - 1)];
-  scroll::loadScroll(page.text, page.times, soundPath("media/page" + std::to_string(entry_.number) + "voice"),
-                     *this);
+  strip_.loadScroll(page.text, page.times, soundPath("media/page" + std::to_string(entry_.number) + "voice"),
+                   *this);
 }
 
 void ReadPage::enableSwipe() {
@@ -271,7 +271,7 @@ void ReadPage::enableSwipe() {
 
 void ReadPage::holdForLeave() {
   if (!audio().isChannelPlaying(kNarrationChannel)) return;
-  scroll::pauseWordTimer();
+  strip_.pauseWordTimer();
   app().pauseCheck = true;
 }
 
@@ -279,15 +279,15 @@ void ReadPage::holdForLeave() {
 // is about to start, so nothing is read out under the picker.
 void ReadPage::holdForPicker() {
   bool playing = audio().isChannelPlaying(kNarrationChannel);
-  if (!playing && !scroll::startPending()) return;
+  if (!playing && !strip_.startPending()) return;
   if (playing) audio().pause(kNarrationChannel);
-  scroll::pauseWordTimer();
+  strip_.pauseWordTimer();
   app().pauseCheck = true;
 }
 
 void ReadPage::resumeAfterPicker() {
   audio().resume(kNarrationChannel);
-  scroll::resumeWordTimer();
+  strip_.resumeWordTimer();
 }
 
 bool ReadPage::playAudio(const eng::TouchEvent& e) {
@@ -296,14 +296,14 @@ bool ReadPage::playAudio(const eng::TouchEvent& e) {
   // While a voice sounds, or while the strip is on its way, nothing could start:
   // the press is ignored rather than locking the page.
   if (gates::voiceSounding()) return true;
-  auto strip = scroll::storyScrollView();
+  auto strip = strip_.storyScrollView();
   bool rests = strip && d.storyScrollCenter && std::fabs(strip->y - *d.storyScrollCenter) < 0.01f;
   if (!rests && (strip || !gates::stripAway())) return true;
   gates::readingRequested();
   nextBtn_->alpha = 0.5f;
   gates::playOnStart(true);
   if (rests) {
-    scroll::beginStoryScroll();
+    strip_.beginStoryScroll();
   } else {
     gates::setStripAway(false);
     sendShowTextAway();
@@ -348,11 +348,11 @@ void ReadPage::hide(eng::ScenePhase phase) {
   killClock();
   for (auto* b : {&nextBtn_, &pageBtn_, &playStoryBtn_})
     if (*b) (*b)->removeSelf();
-  scroll::cancelDelayNextBtn();
+  strip_.cancelDelayNextBtn();
   gates::recordingRuns(false);  // read mode records nothing
-  if (audio().isChannelActive(kNarrationChannel) || app().pauseCheck) scroll::disposeCurrentAudio();
+  if (audio().isChannelActive(kNarrationChannel) || app().pauseCheck) strip_.disposeCurrentAudio();
   app().pauseCheck = false;
-  scroll::killStoryScrollView();
+  strip_.killStoryScrollView();
   contents_.removeBlockers();
   releaseActors();
   pushHistory();

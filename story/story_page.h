@@ -120,6 +120,7 @@ class ReadPage : public StoryPage, public scroll::StripHost {
   void sendShowTextAway();
 
   std::shared_ptr<eng::Image> nextBtn_, playStoryBtn_;
+  scroll::TextStrip strip_;  // the page's words and their reading
 };
 
 // The table of the six read-mode pages.

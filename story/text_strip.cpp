@@ -12,15 +12,6 @@
 
 namespace tarimbo::scroll {
 
-namespace {
-
-constexpr float kCx = eng::Letterbox::kContentWidth / 2;
-constexpr double kSlideMs = 800, kStartDelayMs = 1200, kFirstTickMs = 1;
-constexpr double kFollowLineMs = 800, kScrollBackMs = 650, kResetMs = 480, kSettleMs = 100;
-constexpr double kChannel2FadeMs = 1000;
-constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1};
-constexpr eng::Color kStripColor{0.8f, 0.8f, 0.8f, 0.8f};
-
 // One strip with its words and the reading under way on it.
 struct Strip {
   std::shared_ptr<eng::ScrollView> view;
@@ -38,25 +29,19 @@ struct Strip {
   eng::TweenId lineTween = 0;
 };
 
-std::shared_ptr<Strip> gStrip;
-eng::TimerId gWordTimer = 0, gDelayNextBtn = 0;
-eng::VoiceSlot gNarration;
-bool gFadedChannel2 = false;
-float gActualBottomY = eng::Letterbox::kContentHeight;
+namespace {
+
+constexpr float kCx = eng::Letterbox::kContentWidth / 2;
+constexpr double kSlideMs = 800, kStartDelayMs = 1200, kFirstTickMs = 1;
+constexpr double kFollowLineMs = 800, kScrollBackMs = 650, kResetMs = 480, kSettleMs = 100;
+constexpr double kChannel2FadeMs = 1000;
+constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1};
+constexpr eng::Color kStripColor{0.8f, 0.8f, 0.8f, 0.8f};
 
 MyData& data() { return app().myData; }
 eng::Audio& audio() { return *eng::runtime().audio; }
 eng::Timers& timers() { return eng::runtime().timers; }
 double now() { return eng::runtime().timers.now(); }  // the app time the ticks run on
-
-// Callbacks of a strip act only while that strip is the one on screen.
-template <class Fn>
-auto whileCurrent(const std::shared_ptr<Strip>& s, Fn fn) {
-  return [w = std::weak_ptr<Strip>(s), fn]() {
-    auto s = w.lock();
-    if (s && s == gStrip) fn(*s);
-  };
-}
 
 void releaseChannel2Slot() { data().channel2audio.release(); }
 
@@ -76,35 +61,72 @@ float restingContentY(const Strip& s) {
   return -firstLine + kLineTopMargin;
 }
 
-void tick(Strip& s);
+// When the narration ends or is stopped: undo what the reading did to channel 2
+// (its slot releases the narration itself).
+void narrationEnd(bool& fadedChannel2) {
+  auto& d = data();
+  bool restore = fadedChannel2;
+  if (d.channel2audio) {
+    audio().stop(kVoiceChannel);
+    releaseChannel2Slot();
+    restore = true;
+  }
+  if (restore) audio().setVolume(kVoiceChannel, 1);
+  fadedChannel2 = false;
+}
+
+std::vector<double> tickTimes(const std::vector<double>& times, size_t n) {
+  // Word 1 turns red 1 ms after the narration starts and each later word the
+  // previous word's duration after it: word k at 1 ms + the first k-1 durations.
+  // The reading ends the last duration after the last word.
+  std::vector<double> at;
+  at.reserve(n + 1);
+  at.push_back(kFirstTickMs);
+  double sum = 0;
+  for (size_t k = 1; k <= n; ++k) {
+    sum += (k - 1 < times.size() ? times[k - 1] : 0) * 1000;
+    at.push_back(kFirstTickMs + sum);
+  }
+  return at;
+}
+
+}  // namespace
+
+template <class Fn>
+auto TextStrip::whileCurrent(const std::shared_ptr<Strip>& s, Fn fn) {
+  return [this, w = std::weak_ptr<Strip>(s), fn]() {
+    auto s = w.lock();
+    if (s && s == strip_) fn(*s);
+  };
+}
 
 // Each tick is timed from the reading's start, so lateness of one frame never adds up.
-void scheduleTick(const std::shared_ptr<Strip>& sp) {
+void TextStrip::scheduleTick(const std::shared_ptr<Strip>& sp) {
   Strip& s = *sp;
   size_t k = std::min(s.next, s.tickAt.size());
   double due = s.startedAt + s.pausedFor + s.tickAt[k - 1];
-  gWordTimer = timers().performWithDelay(std::max(0.0, due - now()), whileCurrent(sp, [](Strip& s) {
-    gWordTimer = 0;
+  wordTimer_ = timers().performWithDelay(std::max(0.0, due - now()), whileCurrent(sp, [this](Strip& s) {
+    wordTimer_ = 0;
     tick(s);
   }));
 }
 
-void hideStoryText(Strip& s) {
-  if (gWordTimer) timers().cancel(gWordTimer);
-  gWordTimer = 0;
+void TextStrip::hideStoryText(Strip& s) {
+  if (wordTimer_) timers().cancel(wordTimer_);
+  wordTimer_ = 0;
   gates::readingRuns(false);
   gates::holdPageButton();
   for (auto& w : s.words) w->fill = kBlack;
   eng::trace().event("highlight", {{"index", 0}, {"color", "black"}});
   // The narration plays on to its end; only the text is reset.
-  scrollContent(s, restingContentY(s), kScrollBackMs, whileCurrent(gStrip, [](Strip& s) {
+  scrollContent(s, restingContentY(s), kScrollBackMs, whileCurrent(strip_, [this](Strip& s) {
     gates::readingRewound();
     eng::TweenParams p;
     p.alpha = 1;
     p.time = kSlideMs;
     eng::runtime().tweens.to(s.view, std::move(p));
-    gDelayNextBtn = timers().performWithDelay(kResetMs, whileCurrent(gStrip, [](Strip& s) {
-      gDelayNextBtn = 0;
+    delayNextBtn_ = timers().performWithDelay(kResetMs, whileCurrent(strip_, [this](Strip& s) {
+      delayNextBtn_ = 0;
       releaseChannel2Slot();
       if (auto btn = s.host->nextBtn()) btn->alpha = 1;
       gates::readingReset();
@@ -112,7 +134,7 @@ void hideStoryText(Strip& s) {
   }));
 }
 
-void tick(Strip& s) {
+void TextStrip::tick(Strip& s) {
   if (gates::leaving()) return;
   const size_t n = s.words.size();
   if (s.next <= n) {
@@ -130,7 +152,7 @@ void tick(Strip& s) {
       s.host->enableSwipe();
     }
     ++s.next;
-    scheduleTick(gStrip);
+    scheduleTick(strip_);
     return;
   }
   // A text without words still makes the page live before its reading ends.
@@ -142,38 +164,24 @@ void tick(Strip& s) {
   hideStoryText(s);
 }
 
-// When the narration ends or is stopped: undo what the reading did to channel 2
-// (its slot releases the narration itself).
-void narrationEnd(const eng::SoundEnd&) {
-  auto& d = data();
-  bool restore = gFadedChannel2;
-  if (d.channel2audio) {
-    audio().stop(kVoiceChannel);
-    releaseChannel2Slot();
-    restore = true;
-  }
-  if (restore) audio().setVolume(kVoiceChannel, 1);
-  gFadedChannel2 = false;
-}
-
 // A tap (a touch that did not move) on the resting strip sends it away.
-void tapped(const std::shared_ptr<Strip>& sp) {
+void TextStrip::tapped(const std::shared_ptr<Strip>& sp) {
   if (!gates::mayTapStrip()) return;
   gates::holdInput();
   gates::setStripAway(true);
   eng::TweenParams p;
   p.alpha = 0;
-  p.y = gActualBottomY + kStripHeight / 2;
+  p.y = actualBottomY_ + kStripHeight / 2;
   p.time = kSlideMs;
-  p.onComplete = whileCurrent(sp, [](Strip&) { killStoryScrollView(); });
+  p.onComplete = whileCurrent(sp, [this](Strip&) { killStoryScrollView(); });
   eng::runtime().tweens.to(sp->view, std::move(p));
   sp->host->playAgainButton();
 }
 
 // The strip takes every touch that begins on it: drags scroll the text, a tap may hide it.
-void attachTouch(const std::shared_ptr<Strip>& sp) {
+void TextStrip::attachTouch(const std::shared_ptr<Strip>& sp) {
   auto drag = sp->view->touch;
-  sp->view->touch = [drag, w = std::weak_ptr<Strip>(sp)](const eng::TouchEvent& e) {
+  sp->view->touch = [this, drag, w = std::weak_ptr<Strip>(sp)](const eng::TouchEvent& e) {
     auto s = w.lock();
     if (!s) return true;
     switch (e.phase) {
@@ -193,7 +201,7 @@ void attachTouch(const std::shared_ptr<Strip>& sp) {
           auto pos = s->view->getContentPosition();
           drag(e);
           s->view->setContentPosition(pos.x, pos.y);
-          if (s == gStrip) tapped(s);
+          if (s == strip_) tapped(s);
         }
         break;
       case eng::Phase::Cancelled:
@@ -203,23 +211,6 @@ void attachTouch(const std::shared_ptr<Strip>& sp) {
     return true;
   };
 }
-
-std::vector<double> tickTimes(const std::vector<double>& times, size_t n) {
-  // Word 1 turns red 1 ms after the narration starts and each later word the
-  // previous word's duration after it: word k at 1 ms + the first k-1 durations.
-  // The reading ends the last duration after the last word.
-  std::vector<double> at;
-  at.reserve(n + 1);
-  at.push_back(kFirstTickMs);
-  double sum = 0;
-  for (size_t k = 1; k <= n; ++k) {
-    sum += (k - 1 < times.size() ? times[k - 1] : 0) * 1000;
-    at.push_back(kFirstTickMs + sum);
-  }
-  return at;
-}
-
-}  // namespace
 
 float stripWidth() { return eng::Letterbox::kContentWidth - 100; }
 
@@ -245,13 +236,13 @@ std::vector<WordPlace> layoutWords(const std::vector<float>& widths, float W) {
   return out;
 }
 
-void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile,
-                StripHost& host) {
+void TextStrip::loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile,
+                           StripHost& host) {
   auto& d = data();
-  if (gates::leaving() || gStrip) return;
+  if (gates::leaving() || strip_) return;
   init();
   const auto& scr = eng::screen();
-  gActualBottomY = scr.bottom();
+  actualBottomY_ = scr.bottom();
   const float W = stripWidth(), H = kStripHeight;
 
   auto s = std::make_shared<Strip>();
@@ -267,12 +258,12 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
   view.backgroundColor = kStripColor;
   view.alpha = 0;
   view.x = kCx;
-  view.y = gActualBottomY + H / 2;
+  view.y = actualBottomY_ + H / 2;
 
   const float right = kCx + W / 2, left = kCx - W / 2;
   d.pageBtnPos = right + (app().deviceWidth - right) / 2;
   d.nextBtnPos = (scr.left() + left) / 2;
-  d.storyScrollCenter = gActualBottomY - H / 2;
+  d.storyScrollCenter = actualBottomY_ - H / 2;
 
   s->followedLine = kFirstLineY;
   auto words = mysplit(text);
@@ -299,7 +290,7 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
     if (k > 0 && t.height() > 0) t.yScale = kWordHeight / t.height();
   }
   attachTouch(s);
-  gStrip = s;
+  strip_ = s;
   eng::runtime().scenes.stage().insert(s->view);
   scrollContent(*s, restingContentY(*s), kSettleMs);
 
@@ -308,9 +299,9 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
   p.alpha = 1;
   p.y = *d.storyScrollCenter;
   p.time = kSlideMs;
-  p.onComplete = whileCurrent(s, [](Strip& s) {
+  p.onComplete = whileCurrent(s, [this](Strip& s) {
     gates::freePageButton();
-    s.startTimer = timers().performWithDelay(kStartDelayMs, whileCurrent(gStrip, [](Strip& s) {
+    s.startTimer = timers().performWithDelay(kStartDelayMs, whileCurrent(strip_, [this](Strip& s) {
       s.startTimer = 0;
       beginStoryScroll();
     }));
@@ -318,61 +309,61 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
   eng::runtime().tweens.to(s->view, std::move(p));
 }
 
-void beginStoryScroll() {
+void TextStrip::beginStoryScroll() {
   if (gates::leaving()) return;
   if (!gates::stripPlaysOnStart()) {
     gates::releaseInput();
     return;
   }
-  if (!gStrip) return;
-  Strip& s = *gStrip;
-  if (gWordTimer) timers().cancel(gWordTimer);
-  gWordTimer = 0;
-  gNarration.release();
+  if (!strip_) return;
+  Strip& s = *strip_;
+  if (wordTimer_) timers().cancel(wordTimer_);
+  wordTimer_ = 0;
+  narration_.release();
   auto narration = audio().loadSound(s.soundFile);
   if (audio().isChannelPlaying(kVoiceChannel)) {
     audio().fadeOut(kVoiceChannel, kChannel2FadeMs);
-    gFadedChannel2 = true;
+    *fadedChannel2_ = true;
   }
-  gNarration.play(audio(), narration, kNarrationChannel, narrationEnd);
+  narration_.play(audio(), narration, kNarrationChannel, [faded = fadedChannel2_](const eng::SoundEnd&) { narrationEnd(*faded); });
   gates::readingRuns(true);
   s.next = 1;
   s.startedAt = now();
   s.pausedFor = 0;
   s.pausedAt = -1;
-  scheduleTick(gStrip);
+  scheduleTick(strip_);
 }
 
-void killStoryScrollView() {
-  if (!gStrip) return;
+void TextStrip::killStoryScrollView() {
+  if (!strip_) return;
   auto& t = timers();
-  for (eng::TimerId id : {gWordTimer, gDelayNextBtn, gStrip->startTimer})
+  for (eng::TimerId id : {wordTimer_, delayNextBtn_, strip_->startTimer})
     if (id) t.cancel(id);
-  gWordTimer = gDelayNextBtn = 0;
-  gStrip->view->removeSelf();
-  gStrip.reset();
+  wordTimer_ = delayNextBtn_ = 0;
+  strip_->view->removeSelf();
+  strip_.reset();
   gates::setStripAway(true);
 }
 
-void disposeCurrentAudio() {
+void TextStrip::disposeCurrentAudio() {
   audio().stop(kNarrationChannel);
-  gNarration.release();
+  narration_.release();
 }
 
-std::shared_ptr<eng::ScrollView> storyScrollView() { return gStrip ? gStrip->view : nullptr; }
-eng::TimerId wordTimer() { return gWordTimer; }
-eng::TimerId delayNextBtn() { return gDelayNextBtn; }
+std::shared_ptr<eng::ScrollView> TextStrip::storyScrollView() const { return strip_ ? strip_->view : nullptr; }
+eng::TimerId TextStrip::wordTimer() const { return wordTimer_; }
+eng::TimerId TextStrip::delayNextBtn() const { return delayNextBtn_; }
 
-void cancelDelayNextBtn() {
-  if (gDelayNextBtn) timers().cancel(gDelayNextBtn);
-  gDelayNextBtn = 0;
+void TextStrip::cancelDelayNextBtn() {
+  if (delayNextBtn_) timers().cancel(delayNextBtn_);
+  delayNextBtn_ = 0;
 }
 
-void pauseWordTimer() {
-  if (!gStrip) return;
-  Strip& s = *gStrip;
-  if (gWordTimer && s.pausedAt < 0) {
-    timers().pause(gWordTimer);
+void TextStrip::pauseWordTimer() {
+  if (!strip_) return;
+  Strip& s = *strip_;
+  if (wordTimer_ && s.pausedAt < 0) {
+    timers().pause(wordTimer_);
     s.pausedAt = now();
   }
   if (s.startTimer && !s.startPaused) {
@@ -381,13 +372,13 @@ void pauseWordTimer() {
   }
 }
 
-void resumeWordTimer() {
-  if (!gStrip) return;
-  Strip& s = *gStrip;
+void TextStrip::resumeWordTimer() {
+  if (!strip_) return;
+  Strip& s = *strip_;
   if (s.pausedAt >= 0) {
     s.pausedFor += now() - s.pausedAt;
     s.pausedAt = -1;
-    if (gWordTimer) timers().resume(gWordTimer);
+    if (wordTimer_) timers().resume(wordTimer_);
   }
   if (s.startPaused) {
     s.startPaused = false;
@@ -395,6 +386,6 @@ void resumeWordTimer() {
   }
 }
 
-bool startPending() { return gStrip && gStrip->startTimer && timers().isActive(gStrip->startTimer); }
+bool TextStrip::startPending() const { return strip_ && strip_->startTimer && timers().isActive(strip_->startTimer); }
 
 }  // namespace tarimbo::scroll
