@@ -39,8 +39,8 @@ class GameMenu : public eng::Scene {
     uninstallKeyHandler();
     rt.background = {0, 0, 0, 1};
 
-    // (its wings are drawn already at this opacity over black)
-    auto bg = newBackdrop("img/games/bg-game-menu.png", 570, 380, kCx, kCy, view());
+    // (its wings are drawn already at this opacity over black, and lie over its edges)
+    auto bg = newBackdrop("img/games/bg-game-menu.png", 570, 380, kCx, kCy, view(), true);
     bg->alpha = 0.8f;
 
     home_ = eng::newImageRect("img/home-icon.png", 50, 50, &view());

@@ -18,8 +18,10 @@ constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::k
 constexpr const char* kBold = "native.systemFontBold";
 constexpr const char* kBengali = "SolaimanLipiNormal";
 const eng::Color kBlack{0, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGold{1, 0.84f, 0, 1}, kGrey{0.3f, 0.3f, 0.3f, 1};
-const eng::Color kSheetGrey{0.8f, 0.8f, 0.8f, 0.8f};
-constexpr float kTabAlpha = 0.8f;
+// The sheet and its tabs are opaque grey (not see-through at 0.8): the title picture and the
+// logo beneath would otherwise show through the text and the tab labels.
+const eng::Color kSheetGrey{0.8f, 0.8f, 0.8f, 1};
+constexpr float kTabAlpha = 1;
 constexpr float kHandOver = 10;     // movement that turns a touch on a link into a drag of the sheet
 constexpr float kEndMargin = 20;    // below the last thing of a tab
 constexpr float kLeft = 6, kIconLeft = 20, kIconGap = 8;
@@ -96,7 +98,8 @@ InfoPanel::InfoPanel(eng::Scene& scene, InstructionHost& host) : scene_(scene), 
   root_ = eng::newGroup(&scene_.view());
   root_->name = "infoPanel";
   const float coverW = scr.right() - scr.left(), coverH = scr.bottom() - scr.top();
-  cover_ = eng::newRect(kCx, kCy, coverW, coverH, root_.get());
+  // (a point past every screen edge, so its soft edge does not leave a light line there)
+  cover_ = eng::newRect(kCx, kCy, coverW + 2, coverH + 2, root_.get());
   cover_->name = "coveringRectangle";
   cover_->fill = {0.2f, 0.2f, 0.2f, 1};
   cover_->alpha = 0;

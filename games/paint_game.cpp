@@ -337,6 +337,8 @@ class PaintGame : public eng::Scene {
       grabX = brush.x;
       grabY = brush.y;
       brushGroup->toFront();
+      // The home button stays above the brushes, so a brush let go over it never hides it.
+      if (homeBtn) homeBtn->toFront();
       return true;
     }
     if (dragFinger != e.id) return true;

@@ -136,7 +136,8 @@ void StaticText::buildText(const std::string& text) {
   myRectangle_ = eng::newRect((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, b.xMax - b.xMin + 2 * kBoxPadX,
                               b.yMax - b.yMin + 2 * kBoxPadY);
   myRectangle_->name = "myRectangle";
-  myRectangle_->fill = {0.8f, 0.8f, 0.8f, 0.8f};
+  // Nearly opaque: the figure behind the box (the king on page one) does not show through the text.
+  myRectangle_->fill = {0.8f, 0.8f, 0.8f, 0.96f};
   myRectangle_->stroke = {0.45f, 0.45f, 0.45f, 1};
   myRectangle_->strokeWidth = 1;
   stage.insert(myRectangle_);

@@ -11,16 +11,18 @@ std::string wingsFile(const std::string& file) {
 }
 
 std::shared_ptr<eng::Image> newBackdrop(const std::string& file, float w, float h, float x, float y,
-                                        eng::Group& parent) {
-  auto wings = eng::newImageRect(wingsFile(file), kWingsWidth, h, &parent);
-  wings->name = "backdropWings";
-  wings->isBackdrop = true;  // still pictures: the renderer keeps them in a layer
-  wings->x = x;
-  wings->y = y;
-  auto picture = eng::newImageRect(file, w, h, &parent);
-  picture->x = x;
-  picture->y = y;
-  picture->isBackdrop = true;
+                                        eng::Group& parent, bool translucent) {
+  auto place = [&](const std::string& f, float width) {
+    auto image = eng::newImageRect(f, width, h, &parent);
+    image->isBackdrop = true;  // still pictures: the renderer keeps them in a layer
+    image->x = x;
+    image->y = y;
+    return image;
+  };
+  std::shared_ptr<eng::Image> picture;
+  if (translucent) picture = place(file, w);
+  place(wingsFile(file), kWingsWidth)->name = "backdropWings";
+  if (!translucent) picture = place(file, w);
   return picture;
 }
 

@@ -22,9 +22,12 @@ inline constexpr float kWingsWidth = 760;
 // The wings' resource path: "img/page1/bg-p1.png" -> "img/page1/bg-p1-wings.png".
 std::string wingsFile(const std::string& file);
 
-// Inserts into `parent` the wings (named "backdropWings") and then the picture, w × h points,
-// both centred at (x, y); returns the picture.
+// Inserts into `parent` the wings (named "backdropWings") and the picture, w × h points, both
+// centred at (x, y); returns the picture. The wings go below the picture, or above it for a
+// picture shown at an opacity below 1 (`translucent`): such wings are the room at that
+// opacity over black, opaque, and overlap the picture's edges by a point, so the overlap
+// shows the same colour on both sides instead of a line where black meets the room.
 std::shared_ptr<eng::Image> newBackdrop(const std::string& file, float w, float h, float x, float y,
-                                        eng::Group& parent);
+                                        eng::Group& parent, bool translucent = false);
 
 }  // namespace tarimbo

@@ -65,7 +65,8 @@ void PagePicker::homeMenu(eng::Scene& page, PickerHost& host) {
   strip_->y = scr.bottom() + kStripHeight;
   strip_->alpha = 0;
 
-  cover_ = eng::newRect(kCx, kCy, width, scr.bottom() - scr.top());
+  // (a point past every screen edge, so its soft edge does not leave a light line there)
+  cover_ = eng::newRect(kCx, kCy, width + 2, scr.bottom() - scr.top() + 2);
   cover_->name = "myCoveringRectangle";
   cover_->fill = {0.2f, 0.2f, 0.2f, 1};
   cover_->alpha = 0;

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsndfile1-dev libvorbis-dev libpng-dev libharfbuzz-dev libharfbuzz-bin nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libespeak-ng-dev espeak-ng-data
+  python3-numpy             # the voices check (art/sounds/voices_check.py)
   clang libclang-rt-14-dev   # the fuzzers (tools/fuzz.sh): clang with libFuzzer and the sanitizers
 )
 

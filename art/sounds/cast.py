@@ -10,36 +10,47 @@ sox:    effect chain run on the spoken line (before the loudness is evened
         out), giving each character a little colour of their own
 """
 
+ROOM = ["reverb", "12", "60", "15"]
+
 VOICES = {
-    # Deep, slow and warm: the lowest voice (a median near 85 Hz), a little
-    # more bass and a softer top; no room sound, so every word stays clear.
+    # The five voices stand on a ladder of pitch medians at least 4
+    # semitones apart (king ~89 Hz, shopkeeper ~115, Dumpo ~155, narrator
+    # ~206, queen ~283; art/sounds/voices_check.py measures them), so that
+    # a child hears who speaks before the words.
+    # espeak-ng rises on questions and falls after exclamations by itself;
+    # a range wide enough lets those contours be heard. ROOM is a small,
+    # damped room, just enough to take the dry edge off the synthesiser.
+    #
+    # Deep, slow and warm: the lowest voice. A higher base than the deepest
+    # setting and a narrow range keep it out of the creaky band below 70 Hz,
+    # where the pitch breaks up; a little more bass and a softer top.
     "king": {
-        "espeak": "bn+m7", "rate": 118, "pitch": 12, "range": 40, "wordgap": 1,
-        "sox": ["bass", "+4", "treble", "-2"],
+        "espeak": "bn+m7", "rate": 118, "pitch": 35, "range": 30, "wordgap": 1,
+        "sox": ["bass", "+4", "treble", "-2", *ROOM],
     },
-    # Bright, clear and lively: the highest voice (near 260 Hz).
+    # Bright, clear and lively: the highest voice.
     "queen": {
         "espeak": "bn+f5", "rate": 145, "pitch": 72, "range": 75, "wordgap": 0,
-        "sox": ["treble", "+2"],
+        "sox": ["treble", "+2", *ROOM],
     },
-    # Bouncy: quick, a friendly middle pitch (near 150 Hz) and a wide,
-    # sing-song range.
+    # Bouncy: quick, a friendly middle pitch and a wide, sing-song range.
     "dumpo": {
-        "espeak": "bn+m3", "rate": 158, "pitch": 75, "range": 100, "wordgap": 0,
-        "sox": [],
+        "espeak": "bn+m3", "rate": 158, "pitch": 76, "range": 100, "wordgap": 0,
+        "sox": [*ROOM],
     },
-    # Old and kindly, well apart from the king (near 115 Hz, 35 % above
-    # him): another voice, a narrow range and a gentle quaver (a slow
-    # tremolo), which colours the voice without blurring the shape names he
-    # speaks.
+    # Old and kindly: another voice than the king's, between him and Dumpo,
+    # with the range of ordinary speech (his question rises) and a gentle
+    # quaver (a slow, shallow tremolo) that colours the voice without
+    # blurring the shape names he speaks.
     "shopkeeper": {
-        "espeak": "bn+m6", "rate": 128, "pitch": 62, "range": 30, "wordgap": 0,
-        "sox": ["tremolo", "5", "18"],
+        "espeak": "bn+m6", "rate": 128, "pitch": 66, "range": 65, "wordgap": 0,
+        "sox": ["tremolo", "5", "10", *ROOM],
     },
-    # Calm and warm: the voice of the reading guide and of the tracing games.
+    # Calm and warm: the voice of the page narrations (art/texts/narrator.json
+    # has the same pitch and range), the reading guide and the tracing games.
     "narrator": {
-        "espeak": "bn+f2", "rate": 128, "pitch": 45, "range": 45, "wordgap": 1,
-        "sox": [],
+        "espeak": "bn+f2", "rate": 128, "pitch": 55, "range": 55, "wordgap": 1,
+        "sox": [*ROOM],
     },
     # The little voices of the things on the pages: high and quick.
     "fan": {

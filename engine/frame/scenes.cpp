@@ -76,6 +76,7 @@ void SceneManager::begin(const std::string& name, SceneEffect effect, double now
   scene->owner_ = nextOwner_++;
   scene->view_->name = name;
   scene->view_->anchorX = scene->view_->anchorY = 0;
+  scene->view_->fadesWhole = true;
   current_ = std::move(scene);
   change_->to = current_.get();
   // The new view goes above the old one, still invisible while the old fades.

@@ -539,6 +539,15 @@ struct Renderer::Impl {
     Affine m = parent * o.localTransform();
     const bool outer = backdrop;
     backdrop = outer || o.isBackdrop;
+    if (o.fadesWhole && o.alpha < 1) {
+      // Drawn whole, then black over it: the same as fading the finished picture.
+      kind(o, m, parentAlpha);
+      backdrop = outer;
+      constexpr float kFar = 1e4f;  // past every screen edge, so the cover's soft edge never shows
+      path.assign({{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}});
+      fillPath(m, Color{0, 0, 0, 1}, parentAlpha * (1 - o.alpha));
+      return;
+    }
     kind(o, m, alpha);
     backdrop = outer;
   }
@@ -605,7 +614,11 @@ struct Renderer::Impl {
     std::optional<SDL_Rect> outer = clip;
     setClip(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
     if (!v.hideBackground) {
+      // A pixel larger all round: the clip gives the background its crisp edge, where the soft
+      // edge of the fill would leave a lighter line (on a strip that ends at the screen edge).
       Bounds box = v.localBox();
+      const float px = 1 / std::max(lengthScale(m), 1e-3f);
+      box = {box.xMin - px, box.yMin - px, box.xMax + px, box.yMax + px};
       path.assign({{box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}});
       fillPath(m, v.backgroundColor, alpha);
     }

@@ -78,12 +78,17 @@ TEST(Backdrop, EveryScreenShapeIsFilledAndEveryControlStandsOnArt) {
       const Json* parent = wingsParent(view);
       ASSERT_NE(parent, nullptr);
       auto& kids = (*parent)["children"];
-      // the wings, then their picture
+      // the wings, then their picture; over it where the picture is translucent (the game menu)
       auto it = std::find_if(kids.begin(), kids.end(), [](const Json& n) { return n.value("name", "") == "backdropWings"; });
       ASSERT_NE(it, kids.end());
-      ASSERT_NE(it + 1, kids.end());
-      EXPECT_EQ((*it)["file"], tarimbo::wingsFile((*(it + 1))["file"].get<std::string>()));
-      auto wings = (*it)["bounds"], picture = (*(it + 1))["bounds"];
+      const bool over = std::string(scene) == "gameMenu";
+      ASSERT_NE(over ? it : it + 1, over ? kids.begin() : kids.end());
+      auto pic = over ? it - 1 : it + 1;
+      EXPECT_EQ((*it)["file"], tarimbo::wingsFile((*pic)["file"].get<std::string>()));
+      if (over) {
+        EXPECT_LT(pic->value("alpha", 1.0), 1.0);
+      }
+      auto wings = (*it)["bounds"], picture = (*pic)["bounds"];
       EXPECT_LE(wings[0].get<float>(), e.left);
       EXPECT_GE(wings[2].get<float>(), e.right);
       EXPECT_LE(picture[1].get<float>(), e.top);

@@ -1,4 +1,5 @@
 // The painting game, played through the headless app.
+#include <algorithm>
 #include <array>
 #include <random>
 #include <set>
@@ -273,7 +274,17 @@ TEST(PaintGame, TheBrushFollowsTheFingerWithinItsBounds) {
     ps.s.move({-900, 900}).wait(kFrame).dump("low-left");
     ps.s.move({1900, -900}).wait(kFrame).dump("high-right");
     ps.s.up({1900, -900}).wait(100).dump("let-go");
+    // let go in the top left corner, over the home button
+    ps.s.drag({c.right - 35, c.top + 35}, {-900, -900}, 200).wait(100).dump("over-home");
     auto r = run(std::string("paint-brush-") + c.screen, ps, data, std::string("--screen ") + c.screen);
+    {
+      auto d = r.dump("over-home");
+      EXPECT_NEAR(one(d, "redBrush")["x"].get<double>(), c.left + 35, 0.01);
+      std::vector<std::string> order;
+      for (auto& n : d["display"][0]["children"]) order.push_back(n.value("name", ""));
+      auto at = [&](const char* name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+      EXPECT_GT(at("homeBtn"), at("brushGroup")) << "the home button lies above the brushes";
+    }
     // The brush is 70 x 70 points.
     struct Want {
       const char* dump;

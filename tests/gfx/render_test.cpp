@@ -203,6 +203,16 @@ struct AlphaCase {
 };
 class Alpha : public Frame, public ::testing::WithParamInterface<AlphaCase> {};
 
+// Two white rects over each other in a half-faded group.
+eng::ObjectPtr overlappingPair(bool fadesWhole) {
+  auto g = make<eng::Group>();
+  g->alpha = 0.5f;
+  g->fadesWhole = fadesWhole;
+  g->insert(rect(240, 160, 40, 40, {1, 1, 1, 1}));
+  g->insert(rect(250, 160, 40, 40, {1, 1, 1, 1}));
+  return g;
+}
+
 TEST_P(Alpha, MultipliesDownTheTree) {
   writeSolidPng("img/white.png", 8, 8, 0xffffffff);
   stage->insert(GetParam().build());
@@ -244,6 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return i;
                   },
                   {128, 0, 0}},
+        // Two white rects over each other in a half-faded group: where they overlap the
+        // group shows the same grey as where one lies alone, when it fades whole.
+        AlphaCase{"OverlapInAGroupFadingApart", [] { return overlappingPair(false); }, {191, 191, 191}},
+        AlphaCase{"OverlapInAGroupFadingWhole", [] { return overlappingPair(true); }, {128, 128, 128}},
         AlphaCase{"InvisibleParentHidesAll",
                   [] {
                     auto g = make<eng::Group>();
@@ -364,6 +378,18 @@ TEST_F(Frame, ScrollViewClipsToItsViewportAndNestedClipsIntersect) {
   EXPECT_TRUE(near(at(250, 160), kYellow));  // inner view inside both
   EXPECT_TRUE(near(at(212, 185), kBlue));
   EXPECT_TRUE(near(at(400, 300), kGreen));
+}
+
+// A view whose edge is the screen's edge: its background fills the last row of pixels too
+// (the clip makes the edge, not the fill's soft rim).
+TEST_F(Frame, ScrollViewBackgroundReachesItsEdgePixels) {
+  auto view = make<eng::ScrollView>();
+  view->x = 240, view->y = 300, view->width = 200, view->height = 40;  // its bottom on the screen's
+  view->backgroundColor = {0, 0, 1, 1};
+  stage->insert(view);
+  draw();
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 480, 639), kBlue));
+  EXPECT_TRUE(near(gfxtest::pixel(off->surface(), 281, 600), kBlue));  // its left edge, x = 140 points
 }
 
 TEST_F(Frame, ScrolledContentMovesUnderTheViewport) {

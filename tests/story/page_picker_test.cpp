@@ -73,7 +73,8 @@ TEST(StoryPickerOpening, OnPageOneAtTheStartAndOnPageSixAtTheLeftmostOffset) {
     EXPECT_NEAR((*strip)["bounds"][3].get<double>(), 320, 0.01);
     EXPECT_NEAR(height(*strip), 100, 0.01);
     EXPECT_NEAR((*cover)["alpha"].get<double>(), 0.5, 1e-6);
-    EXPECT_NEAR(width(*cover), V, 0.01);
+    // (a point past each screen edge, so no light line shows there)
+    EXPECT_NEAR(width(*cover), V + 2, 0.01);
     EXPECT_EQ((*cover)["touch"], true);
     EXPECT_TRUE(sixth["state"]["removeTheScroll"]);
     EXPECT_TRUE(sixth["state"]["canExit"]);

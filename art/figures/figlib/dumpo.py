@@ -25,6 +25,9 @@ ARMS_HANGING = {
 # the food game: the plate held up beside his head, on the right
 ARM_PLATE = body.Arm("right", (190, -470), (276, -578), (296, -702))
 PLATE_CENTRE = (312, -776)
+# page four: he scratches his head, wondering what to cook (his right
+# hand at the side of his head, under the hat's band)
+ARM_SCRATCH = body.Arm("right", (190, -470), (318, -572), (204, -716))
 # the painter: the brush arm raised towards the easel on the left, the
 # palette held in front of the belly on the right
 ARM_BRUSH = body.Arm("left", (-190, -470), (-296, -520), (-352, -636))
@@ -110,6 +113,14 @@ def _plate(rig):
     return p
 
 
+def _rasgulla_in_hand(rig, arm):
+    p = rig.part("dumpo-rasgulla")
+    cx, cy = arm.hand_centre(40)
+    p.circle(cx + 6, cy - 34, 34, "#FFF6E4")
+    p.circle(cx - 4, cy - 46, 9, WHITE, stroke=None)
+    return p
+
+
 def _rasgullas(rig):
     """Dumpo's own dinner on page six: a bowl of round rasgullas in syrup,
     held up where the food game's plate is."""
@@ -166,6 +177,7 @@ def _brush(rig, colour):
 def build(sw, variant="plain", pieces="all"):
     """variant: "plain" (arms hang), "food" (plate held up on the right),
     "rasgullas" (a bowl of rasgullas held up on the right, page six),
+    "scratching" (the right hand scratches his head, page four),
     "painter" (brush arm on the left, palette on the right).
     pieces: "all", "body" (everything but the brush arm) or "brush-arm"."""
     rig = Rig("dumpo", sw)
@@ -176,7 +188,8 @@ def build(sw, variant="plain", pieces="all"):
     rig.bone("hat", "head", 0, -790, length=200)
 
     left = ARM_BRUSH if variant == "painter" else ARMS_HANGING["left"]
-    right = {"food": ARM_PLATE, "rasgullas": ARM_PLATE, "painter": ARM_PALETTE}.get(variant, ARMS_HANGING["right"])
+    right = {"food": ARM_PLATE, "rasgullas": ARM_PLATE, "painter": ARM_PALETTE,
+             "scratching": ARM_SCRATCH}.get(variant, ARMS_HANGING["right"])
     want_body = pieces in ("all", "body")
     want_brush_arm = pieces in ("all", "brush-arm") and variant == "painter"
     want_left = want_brush_arm or (want_body and variant != "painter")
@@ -216,6 +229,9 @@ def build(sw, variant="plain", pieces="all"):
             if arm is ARM_PLATE:
                 held = _rasgullas(rig) if variant == "rasgullas" else _plate(rig)
                 rig.slot("held-plate", f"hand-{arm.side}", held)
+            if variant == "rasgullas" and arm is ARMS_HANGING["left"]:
+                # the one he eats, in his free hand
+                rig.slot("rasgulla", f"hand-{arm.side}", _rasgulla_in_hand(rig, arm))
     return rig
 
 
@@ -224,6 +240,41 @@ def build(sw, variant="plain", pieces="all"):
 def plain_anims(rig, idle_name, speak_name):
     body.idle(rig, idle_name)
     body.speak(rig, speak_name, gesture="right", lift=24, bend=95, other="left")
+
+
+def scratching_anims(rig, idle_name, speak_name):
+    """Page four: the right hand scratches his head all the while (quick
+    little rubs of the fingers, the elbow following), so he wonders what to
+    cook whenever the page shows him; he talks with his left hand."""
+    def scratch(a, dur):
+        a.rotate("hand-right", motion.sine(dur, 9, 8))
+        a.rotate("elbow-right", motion.sine(dur, 3, 8, phase=-0.8))
+        a.rotate("shoulder-right", motion.sine(dur, 1.5, 2))
+    body.idle(rig, idle_name, arms=("left",), extra=scratch)
+    body.speak(rig, speak_name, gesture="left", lift=24, bend=60, extra=scratch)
+
+
+RASGULLA_MOUTH = (-14, -606)   # where his left hand brings the rasgulla
+
+
+def rasgulla_anims(rig, idle_name, speak_name):
+    """Page six: Dumpo eats his rasgulla, as the page says. In his idle his
+    left hand lifts a rasgulla to his mouth, he bites it whole and chews,
+    the hand goes down and picks up the next from beside the bowl (the loop
+    starts and ends with one in his hand); the bowl arm keeps still."""
+    arm = ARMS_HANGING["left"]
+    sh, el = body.reach(arm, (RASGULLA_MOUTH[0], RASGULLA_MOUTH[1] + 34), 40, bend=1)
+
+    def eat(a, dur):
+        up = [(0, 0), (0.8, 1), (1.15, 1), (1.7, 0), (dur, 0)]
+        a.rotate("shoulder-left", motion.eased([(t, sh * f) for t, f in up]))
+        a.rotate("elbow-left", motion.eased([(t, el * f) for t, f in up]))
+        a.attach("rasgulla", [(0.0, "dumpo-rasgulla"), (1.0, None), (2.4, "dumpo-rasgulla"), (dur, "dumpo-rasgulla")])
+        a.attach("mouth", [(0.0, "dumpo-mouth-closed"), (0.75, "dumpo-mouth-open"), (1.0, "dumpo-mouth-closed"),
+                           (1.3, "dumpo-mouth-open"), (1.55, "dumpo-mouth-closed"), (1.8, "dumpo-mouth-open"),
+                           (2.05, "dumpo-mouth-closed"), (dur, "dumpo-mouth-closed")])
+    body.idle(rig, idle_name, arms=(), extra=eat)
+    body.speak(rig, speak_name, gesture="left", lift=28, bend=32)
 
 
 def food_anims(rig, idle_name, speak_name):

@@ -90,8 +90,8 @@ FIGURES = [
            anims=lambda r, a: dumpo.plain_anims(r, a["idle"], a["action"]), page="p3"),
     Figure("dumpo-p4.json", "dumpo-p4-images/", 0.2, (TABLE_X - 320, TABLE_Y),
            anchor=TABLE, offset=(-320, 0), base=(75, 302), height=200,
-           build=_dumpo(), roles={"idle": "idle-p4", "action": "speaking-p4"},
-           anims=lambda r, a: dumpo.plain_anims(r, a["idle"], a["action"]), page="p4"),
+           build=_dumpo("scratching"), roles={"idle": "idle-p4", "action": "speaking-p4"},
+           anims=lambda r, a: dumpo.scratching_anims(r, a["idle"], a["action"]), page="p4"),
     Figure("dumpo-p5.json", "dumpo-p5-images/", 0.22, (CX - 150, CY + 130),
            anchor=CENTRE, offset=(-150, 130), base=(105, 302), height=200,
            build=_dumpo(), roles={"idle": "idle-p5", "action": "speaking-p5"},
@@ -99,7 +99,7 @@ FIGURES = [
     Figure("dumpo-p6.json", "dumpo-p6-images/", 0.2, (TABLE_X - 320, TABLE_Y),
            anchor=TABLE, offset=(-320, 0), base=(75, 302), height=200,
            build=_dumpo("rasgullas"), roles={"idle": "idle-p6", "action": "speaking-p6"},
-           anims=lambda r, a: dumpo.food_anims(r, a["idle"], a["action"]), page="p6"),
+           anims=lambda r, a: dumpo.rasgulla_anims(r, a["idle"], a["action"]), page="p6"),
     Figure("dumpo-food.json", "dumpo-food-images/", 0.225, (CX - 240, CY + 110),
            anchor=TABLE, offset=(-320, 10), refs={"tableY": FOOD_TABLE_Y}, base=(72, 288), height=240,
            build=_dumpo("food"), roles={"idle": "idle-food", "speaking": "speaking-food"},
@@ -232,13 +232,15 @@ NOTES = {
     "dumpo-p4.json":
         "Stands left of the dining table (from x 125): centre x 75, feet on the floor at 302, 200 tall; clear "
         "of the home button (y ≤ 55); face, arms and chest lie above the strip (235), the bottom of his "
-        "belly and his legs behind it and the play button (x ≤ 50, y ≥ 252).",
+        "belly and his legs behind it and the play button (x ≤ 50, y ≥ 252). He scratches his head with his "
+        "right hand, as the page says, in his idle and while he talks.",
     "dumpo-p5.json":
         "Stands left of the counter (from x 261) and under the shelf spots 8 and 11 (y ≤ 110): centre x 105, "
         "feet at 302, hat top 101.",
     "dumpo-p6.json":
         "As on page four: left of the table (from x 135), centre x 75, feet at 302; his right hand holds "
-        "up his own dinner, a bowl of round rasgullas, beside his head (as the food game's plate).",
+        "up his own dinner, a bowl of round rasgullas, beside his head (as the food game's plate); in his idle "
+        "his left hand lifts one rasgulla after another to his mouth: he eats his rasgulla, as the page says.",
     "dumpo-food.json":
         "Stands left of the food table (from x 139), feet at 288, 240 tall. His right hand holds the plate up "
         "at face height so that its top lies under the plate zone (150, 95, 40 × 10), where the game lays "

@@ -47,7 +47,8 @@ def main_menu():
     out += window(-10, -10, 340, 230, kind="arch", frame=GOLD, panes=False,
                   view=view, sill=False)
     out += curtain(-45, -30, 60, 250, MAGENTA, "left", trim=GOLD)
-    out += curtain(290, -30, 60, 250, BLUE, "right", trim=GOLD)
+    # (narrow, so that it ends before the title's "Shapes" begins)
+    out += curtain(290, -30, 32, 250, BLUE, "right", trim=GOLD)
     out.append(band(-30, 14, BLUE, sw=LINE))
     out.append(pattern_grid(-40, -23, 525, -23, 14, "square", GOLD, 5, reach=True))
     # shape bunting across the top

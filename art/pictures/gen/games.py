@@ -67,7 +67,9 @@ def art_board_bg():
     out = [sheet(-70, 460, "#D9F0EC"),
            pattern_grid(-40, -60, 525, 380, 34, "square", "#C8E8E2", 9, reach=True),
            pattern_grid(-23, -43, 525, 380, 34, "dot", "#C8E8E2", 9, reach=True)]
-    out += [band(344, 46, WOOD_L, sw=BG_LINE), band(340, 6, WOOD, sw=BG_LINE)]
+    # the skirting starts below a 4:3 screen's bottom edge (340) in the games that
+    # centre the wall, so no line of its outline shows there
+    out += [band(348, 42, WOOD_L, sw=BG_LINE), band(344, 6, WOOD, sw=BG_LINE)]
     return fullscreen(out, 460, top=70)
 
 

@@ -7,7 +7,7 @@ so the round dishes are drawn where those spots lie.
 """
 
 from lib.motifs import (clipped, rect_d, bowl, pot, orange_fruit, tomato,
-                        watermelon, singara, bread_square, laddoo, roti,
+                        watermelon, bread_square, laddoo, roti,
                         round_cake, cake_square, plate, pattern_grid, paratha,
                         rasgulla_bowl)
 from lib.palette import *  # noqa: F401,F403 - the one palette
@@ -116,22 +116,33 @@ def board(n):
     her three triangle pictures; the big triangle lies under the touch area."""
     sky = [rect(0, 20, 189, 200, SKY, stroke=None)]
     tri = round_poly(TRI, 4)
-    if n == 1:      # a pyramid in the desert under the sun
-        art = sky + [circle(150, 62, 14, YELLOW, sw=1.2),
-                     rect(0, 170, 189, 50, "#F4D58D", stroke=None),
+    if n == 1:      # pyramids in the desert, triangle after triangle
+        art = sky + [rect(0, 170, 189, 50, "#F4D58D", stroke=None),
                      path(tri, ORANGE),
                      path("M94.5,49.4 L179.5,199.4 L120,199.4 Z", GOLD_D, stroke=None, opacity=0.55),
                      path(tri, None),
                      [seg(40 + 8 * i, 199 - 14 * i, 149 - 8 * i, 199 - 14 * i, stroke=GOLD_D, sw=1.1)
-                      for i in range(1, 8)]]
-    elif n == 2:    # a mountain with snow, triangle trees in front
-        art = sky + [path("M-5,170 Q50,150 100,168 Q150,150 195,168 L195,220 L-5,220 Z", LEAF_L, stroke=None),
+                      for i in range(1, 8)],
+                     # two small pyramids in front, one each side
+                     [[poly([(x, 216), (x + 26, 170), (x + 52, 216)], GOLD, sw=1.1),
+                       poly([(x + 26, 170), (x + 52, 216), (x + 34, 216)], GOLD_D, stroke=None, opacity=0.5)]
+                      for x in (4, 133)],
+                     # triangle birds in the sky
+                     [poly([(x, y), (x + 9, y + 3), (x, y + 6)], MAGENTA, sw=0.9)
+                      for x, y in ((24, 44), (40, 62), (150, 52))]]
+    elif n == 2:    # a mountain with snow, triangle trees and hills in front
+        art = sky + [poly([(0, 150), (34, 96), (70, 150)], LEAF, sw=1.1),
+                     poly([(120, 150), (158, 100), (196, 150)], LEAF, sw=1.1),
+                     path("M-5,170 Q50,150 100,168 Q150,150 195,168 L195,220 L-5,220 Z", LEAF_L, stroke=None),
                      path(tri, PURPLE),
                      path("M94.5,49.4 L120,94 Q108,88 100,98 Q92,88 84,98 Q78,90 70,94 Z", WHITE, sw=1.2),
                      path(tri, None),
                      poly(tri_up(30, 186, 22, 30), LEAF_D, sw=1.2),
                      poly(tri_up(160, 184, 24, 34), LEAF_D, sw=1.2),
-                     circle(40, 52, 10, YELLOW, sw=1.1)]
+                     poly(tri_up(46, 192, 16, 22), LEAF_D, sw=1.1),
+                     poly(tri_up(144, 192, 16, 22), LEAF_D, sw=1.1),
+                     # a triangle pennant flying on the peak's left
+                     poly([(30, 40), (52, 47), (30, 54)], ORANGE, sw=1)]
     else:           # a striped circus tent with a flag
         stripes = [poly([(94.5, 49.4), (9.5 + 34 * i, 199.4), (9.5 + 34 * (i + 1), 199.4)],
                         MAGENTA if i % 2 == 0 else ORANGE, stroke=None) for i in range(5)]
@@ -141,7 +152,15 @@ def board(n):
                path(tri, None),
                seg(94.5, 49.4, 94.5, 30, sw=1.4),
                poly([(94.5, 30), (112, 35), (94.5, 40)], GOLD, sw=1.1),
-               path("M80,199.4 L94.5,160 L109,199.4 Z", OUT, stroke=None, opacity=0.85)]
+               path("M80,199.4 L94.5,160 L109,199.4 Z", OUT, stroke=None, opacity=0.85),
+               # triangle flags on strings from the tent's top to the corners
+               seg(94.5, 40, 4, 96, stroke=OUT, sw=0.8), seg(94.5, 40, 185, 96, stroke=OUT, sw=0.8),
+               [poly([(x, 96 - (x - 4) * 56 / 90.5), (x + 10, 96 - (x + 6) * 56 / 90.5 + 3),
+                      (x + 4, 96 - (x + 2) * 56 / 90.5 + 12)], c, sw=0.8)
+                for x, c in ((14, GOLD), (34, PBLUE), (54, GOLD))],
+               [poly([(x, 40 + (x - 94.5) * 56 / 90.5), (x + 10, 40 + (x + 10 - 94.5) * 56 / 90.5),
+                      (x + 6, 40 + (x + 4 - 94.5) * 56 / 90.5 + 12)], c, sw=0.8)
+                for x, c in ((120, PBLUE), (140, GOLD), (160, PBLUE))]]
     return still(BOARD_W, BOARD_H, easel(art))
 
 
@@ -221,7 +240,9 @@ def title_table():
     the title; the book's food for the three of them: the king's square bread,
     Dumpo's round rasgullas, the queen's triangular parathas."""
     w, h = 349.5, 123.75
-    out = [table_cloth(w, 14, 62, 123, [BLUE, MAGENTA, TEAL])]
+    # (the cloth hangs to the picture's bottom edge and past it: the menu shows the
+    # picture ending at the screen's bottom edge, where no gap may show)
+    out = [table_cloth(w, 14, 62, h + 1, [BLUE, MAGENTA, TEAL])]
     # in front of the king (left): square bread and a square cake
     out += [plate(70, 44, 30, 9, GOLD, GOLD_D), bread_square(62, 34, 22), bread_square(82, 38, 18)]
     out += cake_square(120, 30, 24)
@@ -229,8 +250,8 @@ def title_table():
     out += round_cake(176, 18, 22, 24)
     out += [rasgulla_bowl(222, 32, 40)]
     # in front of the queen (right): triangles, her parathas and a slice of watermelon
-    out += [plate(270, 46, 30, 9, MAGENTA_L, MAGENTA), paratha(258, 36, 18, 16),
-            paratha(280, 38, 16, 14)]
+    out += [plate(270, 46, 30, 9, MAGENTA_L, MAGENTA), paratha(262, 45, 24, 0, sw=1),
+            paratha(278, 43, 23, 0, sw=1)]
     out += watermelon(318, 34, 24, 22)
     return still(w, h, out)
 
@@ -248,8 +269,8 @@ def royal_table_p6():
     # spot 1 (-135, -20) 72 x 45: a big round pot of rice
     out += pot(ox - 135, oy - 24, 30, 26, TERRA, lid=False)
     out.append(ellipse(ox - 135, oy - 24, 26, 6, WHITE, stroke=None))
-    # spot 5 (-85, -15) 45 x 25: a small round bowl
-    out += bowl(ox - 85, oy - 18, 19, 14, TEAL, food=ORANGE_L)
+    # spot 5 (-85, -15) 45 x 25: a bowl of round rasgullas (Dumpo holds his own)
+    out += [rasgulla_bowl(ox - 85, oy - 14, 40)]
     # spot 6 (-22, +27) 68 x 25: a round plate of laddoos at the front
     out += [plate(ox - 22, oy + 28, 32, 10, WHITE, GREY_L), laddoo(ox - 34, oy + 24, 7),
             laddoo(ox - 20, oy + 27, 7), laddoo(ox - 6, oy + 23, 7), laddoo(ox - 26, oy + 16, 6)]
@@ -261,24 +282,42 @@ def royal_table_p6():
             tomato(ox + 118, oy - 14, 8), orange_fruit(ox + 138, oy - 2, 8)]
     # between the round dishes: the king's square bread, the queen's triangles
     out += [plate(ox - 58, oy + 34, 22, 7, BLUE_L, BLUE), bread_square(ox - 58, oy + 30, 15)]
-    out += [plate(ox + 95, oy + 36, 22, 7, MAGENTA_L, MAGENTA), singara(ox + 90, oy + 32, 13, 12),
-            singara(ox + 102, oy + 33, 12, 11)]
+    out += [plate(ox + 95, oy + 36, 22, 7, MAGENTA_L, MAGENTA), paratha(ox + 90, oy + 35, 20, 0, sw=0.9),
+            paratha(ox + 100, oy + 33, 19, 0, sw=0.9)]
     return still(w, h, out)
+
+
+def glass(cx, base, w, h):
+    """An empty drinking glass, standing at `base`."""
+    return [path(f"M{cx - w / 2},{base - h} L{cx + w / 2},{base - h} L{cx + w * 0.4},{base} "
+                 f"L{cx - w * 0.4},{base} Z", "#E4F3F8"),
+            rect(cx - w * 0.3, base - h * 0.85, w * 0.14, h * 0.6, WHITE, rx=1, stroke=None, opacity=0.7)]
+
+
+def flower_vase(cx, base, s):
+    """A round vase with three flowers: the table's only ornament."""
+    out = [seg(cx, base - s * 0.9, cx + dx * s, base - s * (1.55 + dy), stroke=LEAF_D, sw=1)
+           for dx, dy in ((-0.35, 0), (0, 0.25), (0.35, 0))]
+    out += [circle(cx + dx * s, base - s * (1.55 + dy), s * 0.22, c, sw=1)
+            for (dx, dy), c in zip(((-0.35, 0), (0, 0.25), (0.35, 0)), (MAGENTA, GOLD, ORANGE))]
+    out += [circle(cx, base - s * 0.45, s * 0.5, TEAL), ellipse(cx, base - s * 0.9, s * 0.2, s * 0.08, TEAL_D)]
+    return out
 
 
 @drawn_with(LINE)
 def dining_table_p4():
-    """img/page4/fullTableFood.png, shown 349.5 x 123.75: dinner as Dumpo
-    serves it, everything round; only its back edge shows above the text."""
+    """img/page4/fullTableFood.png, shown 349.5 x 123.75: the table laid
+    for dinner before it is cooked: empty plates, glasses and a vase of
+    flowers, and the king and queen waiting for what Dumpo will make. Only
+    its back edge shows above the text."""
     w, h = 349.5, 123.75
     out = [table_cloth(w, 12, 104, 123, [TEAL, GOLD, ORANGE])]
-    out += [plate(70, 34, 30, 9, WHITE, GREY_L), roti(62, 30, 13, 5), roti(78, 28, 13, 5)]
-    out += pot(132, 20, 24, 20, TERRA, lid=True)
-    out += [plate(185, 40, 30, 9, WHITE, GREY_L)] + [laddoo(172 + 12 * i, 36 - 3 * (i % 2), 6) for i in range(3)]
-    out += bowl(240, 24, 22, 15, TEAL, food=ORANGE_L)
-    out += [plate(290, 38, 30, 9, WHITE, GREY_L), orange_fruit(282, 31, 8), orange_fruit(298, 33, 8)]
-    out += [plate(120, 76, 34, 10, GOLD, GOLD_D)] + round_cake(120, 52, 22, 22)
-    out += [plate(240, 78, 34, 10, WHITE, GREY_L), roti(232, 74, 14, 6), roti(248, 76, 14, 6)]
+    # the king's place (left, his blue plate) and the queen's (right, her magenta one)
+    out += [plate(96, 34, 30, 9, BLUE_L, BLUE), plate(262, 34, 30, 9, MAGENTA_L, MAGENTA)]
+    out += glass(132, 32, 10, 16) + glass(226, 32, 10, 16)
+    out += flower_vase(180, 34, 16)
+    # an empty serving dish in the middle, waiting for the food
+    out += [plate(180, 72, 40, 11, WHITE, GREY_L)]
     return still(w, h, out)
 
 
@@ -306,8 +345,8 @@ def market_counter():
     out += [orange_fruit(ox - 40 + dx, oy - 86 + dy, 8.5) for dx, dy in ((-28, 2), (-12, -1), (4, 1), (20, 2), (-20, -9), (-4, -10), (12, -8))]
     out += [path(f"M{ox - 84},{oy - 80} L{ox + 4},{oy - 80} L{ox - 2},{oy - 62} L{ox - 78},{oy - 62} Z", WOOD_D)]
     # spot 1 (-80, -40): triangular parathas (the queen's)
-    out += [plate(ox - 80, oy - 34, 26, 7, WHITE, GREY_L), paratha(ox - 90, oy - 41, 17, 15),
-            paratha(ox - 71, oy - 40, 16, 14)]
+    out += [plate(ox - 80, oy - 36, 30, 8, WHITE, GREY_L), paratha(ox - 88, oy - 38, 28, 0, sw=1),
+            paratha(ox - 71, oy - 41, 27, 0, sw=1)]
     # spot 2 (-3, -30): a bowl of round rasgullas (Dumpo's)
     out += [rasgulla_bowl(ox - 3, oy - 30, 44)]
     # spot 3 (+80, -20): watermelon slices, point up

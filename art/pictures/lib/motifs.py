@@ -358,14 +358,21 @@ def singara(cx, cy, w, h, sw=None):
 
 
 def paratha(cx, cy, w, h, sw=None):
-    """A triangular paratha, point up: a flat folded flatbread, golden with
-    browned spots and its folds showing (the queen's food)."""
-    pts = [(cx, cy - h / 2), (cx + w / 2, cy + h / 2), (cx - w / 2, cy + h / 2)]
-    inner = [(cx, cy - h * 0.18), (cx + w * 0.3, cy + h * 0.36), (cx - w * 0.3, cy + h * 0.36)]
-    return [path(round_poly(pts, w * 0.16), "#EFC983", sw=sw),
-            path(round_poly(inner, w * 0.1), None, stroke=BREAD_D, sw=(sw or 1) * 0.7),
-            [circle(cx + dx * w, cy + dy * h, w * 0.045, CRUST, stroke=None)
-             for dx, dy in ((-0.2, 0.3), (0.18, 0.22), (0.02, -0.05), (0.28, 0.4), (-0.05, 0.4))]]
+    """A triangular paratha lying flat, seen from above and in front: a thin
+    golden flatbread folded into a triangle, its edge showing below, the fold
+    inside and browned spots; the colours of the one the queen eats. (cx, cy)
+    is its middle, w its width; h is ignored beyond keeping it flat (a third
+    of the width), so it never stands up like a pastry."""
+    d = w * 0.42                       # depth of the triangle in perspective
+    edge = max(1.0, w * 0.05)          # the bread's thickness
+    pts = [(cx - w / 2, cy + d * 0.45), (cx + w / 2, cy + d * 0.45), (cx + w * 0.06, cy - d * 0.55)]
+    under = [(x, y + edge) for x, y in pts]
+    fold = [(cx - w * 0.27, cy + d * 0.28), (cx + w * 0.27, cy + d * 0.28), (cx + w * 0.04, cy - d * 0.2)]
+    return [path(round_poly(under, w * 0.1), "#DDA65A", sw=sw),
+            path(round_poly(pts, w * 0.1), "#EFC983", sw=sw),
+            path(round_poly(fold, w * 0.06), None, stroke="#D39B4C", sw=(sw or 1) * 0.5),
+            [ellipse(cx + dx * w, cy + dy * d, w * 0.045, w * 0.028, "#C47F32", stroke=None)
+             for dx, dy in ((-0.3, 0.3), (0.26, 0.32), (0.0, 0.05), (0.12, -0.3), (-0.12, 0.34))]]
 
 
 def rasgulla(cx, cy, r, sw=None):

@@ -11,8 +11,11 @@ reach=True), and the middle, where the picture lies, is left transparent
 (with a 1-point overlap under the picture's edge, so no seam shows).
 
 A picture shown at an opacity below 1 over the black screen gets wings
-composited the same way (the wings are shown opaque): the content at that
-opacity over black outside, plain black under the picture.
+composited the same way: the content at that opacity over black, opaque, with
+the same 1-point overlap. The app draws those wings above their picture
+(newBackdrop's `translucent`), so the overlap shows the same colour from
+either side; below it, the picture's translucent edge would let the wings'
+colour through twice.
 """
 
 import contextlib
@@ -75,12 +78,12 @@ def fullscreen(children, h=380, top=30, line=None):
     body = g(children, f"translate({-REACH.l},{top})")
     if not REACH.hole:
         return document(w, h, [body])
-    opaque = REACH.alpha < 1
-    inset = 0 if opaque else 1
-    x0 = PICTURE[0] - REACH.l + inset
-    x1 = PICTURE[1] - REACH.l - inset
+    translucent = REACH.alpha < 1
+    x0 = PICTURE[0] - REACH.l + 1
+    x1 = PICTURE[1] - REACH.l - 1
     hole = (f'<clipPath id="wings"><path clip-rule="evenodd" d="M0,0 H{w} V{h} H0 Z '
             f'M{x0},0 V{h} H{x1} V0 Z"/></clipPath>')
-    content = g([body], opacity=REACH.alpha if opaque else None, extra='clip-path="url(#wings)"')
-    under = [rect(0, 0, w, h, "#000000", stroke=None)] if opaque else []
-    return document(w, h, [under, content], defs=hole)
+    if not translucent:
+        return document(w, h, [g([body], extra='clip-path="url(#wings)"')], defs=hole)
+    over_black = [rect(0, 0, w, h, "#000000", stroke=None), g([body], opacity=REACH.alpha)]
+    return document(w, h, [g(over_black, extra='clip-path="url(#wings)"')], defs=hole)
