@@ -4,7 +4,9 @@
 
 #include "actors/actor.h"
 #include "engine/base/trace.h"
+#include "engine/engine.h"
 #include "engine/graphics/letterbox.h"
+#include "engine/base/json_guard.h"
 #include "engine/services/resources.h"
 
 namespace tarimbo {
@@ -33,19 +35,55 @@ std::string FigureInfo::anim(const std::string& role) const {
   return it == animations.end() ? std::string() : it->second;
 }
 
-FigureInfo figureInfo(const std::string& key) {
-  auto text = eng::resources().readText(kFigureData);
+namespace {
+
+// The data file's figures, read and parsed once per engine and resource folder,
+// through the guard every read file has; `problem` says why there are none.
+struct FigureTable {
+  uint64_t engine = 0;
+  std::string root;
+  nlohmann::json all;
+  std::string problem;
+};
+
+// The art build writes some 8 KB that nests three deep.
+constexpr size_t kMaxFigureBytes = 1 << 20;
+constexpr int kMaxFigureDepth = 8;
+
+const FigureTable& figureTable() {
+  static FigureTable table;
+  const uint64_t engine = eng::engine().id;
+  const std::string& root = eng::resources().root();
+  if (table.engine == engine && table.root == root) return table;
+  table = {engine, root, {}, {}};
+  auto text = eng::resources().readText(kFigureData, kMaxFigureBytes);
   if (!text) {
-    warn("missing; no figure " + key);
+    table.problem = "missing or too big";
+    return table;
+  }
+  table.all = eng::parseJsonGuarded(*text, kMaxFigureDepth);
+  if (!table.all.is_object()) {
+    table.problem = "not JSON, or nested too deeply";
+    table.all = nlohmann::json::object();
+  }
+  return table;
+}
+
+}  // namespace
+
+FigureInfo figureInfo(const std::string& key) {
+  const FigureTable& table = figureTable();
+  if (!table.problem.empty()) {
+    warn(table.problem + "; no figure " + key);
+    return {};
+  }
+  auto it = table.all.find(key);
+  if (it == table.all.end()) {
+    warn("no figure " + key);
     return {};
   }
   try {
-    auto all = nlohmann::json::parse(*text);
-    if (!all.contains(key)) {
-      warn("no figure " + key);
-      return {};
-    }
-    return parse(all.at(key));
+    return parse(*it);
   } catch (const nlohmann::json::exception& e) {
     warn(std::string("figure ") + key + " unreadable: " + e.what());
     return {};

@@ -24,8 +24,10 @@ struct FigureInfo {
   std::string anim(const std::string& role) const;
 };
 
-// The figure `key`. A missing or broken data file or an unknown key is a `warn`
-// and a figure with no files (built, it is an empty figure).
+// The figure `key`. The data file is read once per engine (and resource folder),
+// with the size and depth guard of every file read. A missing, oversized or broken
+// data file or an unknown key is a `warn` and a figure with no files (built, it is
+// an empty figure).
 FigureInfo figureInfo(const std::string& key);
 
 // Where the figure stands: its anchor as the visible screen and `page` place it

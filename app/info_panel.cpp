@@ -5,6 +5,7 @@
 
 #include "shared/app_context.h"
 #include "shared/gates.h"
+#include "app/links.h"
 #include "engine/display/objects.h"
 #include "engine/display/touch.h"
 #include "engine/graphics/letterbox.h"
@@ -210,7 +211,7 @@ std::shared_ptr<eng::Text> InfoPanel::link(eng::Group& g, const std::string& s, 
     } else if (eng::touchEnded(e)) {
       // A touch the system took away (cancelled) opens nothing.
       eng::touchInput().setFocus(nullptr, e.id);
-      if (e.phase == eng::Phase::Ended) eng::runtime().system.openURL(url);
+      if (e.phase == eng::Phase::Ended) openLink(url);
     }
     return true;
   });

@@ -7,6 +7,7 @@
 #include "app/game_menu.h"
 #include "app/main_menu.h"
 #include "engine/frame/runtime.h"
+#include "record/record_page.h"
 #include "record/register_record.h"
 #include "record/static_text.h"
 #include "story/register_story.h"
@@ -49,6 +50,7 @@ void startApp() {
   // The shared state, with all its texts, and the settings.
   ctx.myData.loadContent("data/content.json");
   ctx.settings.load("data/settings.json");
+  removeUnfinishedRecordings();
   startAnalytics(ctx.settings);
   reportScreen("on load");
 

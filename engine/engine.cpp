@@ -1,13 +1,16 @@
 #include "engine/engine.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+
+#include "engine/base/files.h"
 
 namespace eng {
 
 namespace {
 Engine* gLive = nullptr;
+std::atomic<uint64_t> gEngines{0};
 }  // namespace
 
 Engine::Live::Live(Engine* e) {
@@ -23,7 +26,8 @@ Engine::Live::~Live() {
   gLive = nullptr;
 }
 
-Engine::Engine(EngineSetup setup) : live_(this), trace(std::move(setup.trace)), microphone(std::move(setup.microphone)) {
+Engine::Engine(EngineSetup setup)
+    : live_(this), id(++gEngines), trace(std::move(setup.trace)), microphone(std::move(setup.microphone)) {
   if (!trace.hasTimeSource()) trace.setTimeSource([this] { return runtime.now(); });
   resources.setRoot(std::move(setup.resourceRoot));
   screen = Letterbox::forScreen(setup.screenWidth, setup.screenHeight);
@@ -36,8 +40,7 @@ Engine::Engine(EngineSetup setup) : live_(this), trace(std::move(setup.trace)), 
   };
   runtime.system = std::move(setup.system);
   if (setup.openPreferences) {
-    std::error_code ec;
-    std::filesystem::create_directories(runtime.system.documentsDir, ec);
+    makePrivateFolders(runtime.system.documentsDir);
     runtime.preferences.open(runtime.system.documentsDir);
   }
   if (setup.audio) runtime.audio = std::make_unique<Audio>(setup.audio());

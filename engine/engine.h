@@ -10,6 +10,7 @@
 // up is a programming error that stops the process with a message.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,10 @@ class Engine {
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
+
+  // Never the same for two engines of one process, even at one address: what is
+  // kept outside the engine for it can tell it from an earlier one.
+  const uint64_t id;
 
   // The subsystems, in construction order.
   Trace trace;

@@ -5,6 +5,8 @@
 #include "shared/channels.h"
 #include "shared/app_context.h"
 #include "shared/gates.h"
+#include "engine/audio/recorder.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
 #include "record/record_contents.h"
 
@@ -101,6 +103,18 @@ PagePicker& pageScrollRecord() {
                              "recordPageSix"},
                             false});
   return picker;
+}
+
+void removeUnfinishedRecordings() {
+  // Under each platform's file name: the last run may have believed it ran elsewhere.
+  const std::pair<const char*, const char*> platforms[] = {{"simulator", "simulator"}, {"device", "Android"}, {"device", ""}};
+  const auto& system = eng::runtime().system;
+  for (int n = 1; n <= 6; ++n)
+    for (auto [environment, platform] : platforms) {
+      std::string name = recordingFileName(recordPage(n).scene, environment, platform);
+      if (eng::Recorder::removeUnfinished(system.documentsPath(name)))
+        eng::trace().warn("removed what a recording of " + name + " cut short left behind");
+    }
 }
 
 }  // namespace tarimbo

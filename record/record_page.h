@@ -36,4 +36,8 @@ const PageEntry& recordPage(int number);
 // The record mode's picker, `pageScrollRecord`: thumbnails lead to `recordPageOne` ... `recordPageSix`.
 PagePicker& pageScrollRecord();
 
+// Removes what recordings cut short by a kill left in the documents folder
+// (each a `warn`); run at start-up, before anything records.
+void removeUnfinishedRecordings();
+
 }  // namespace tarimbo

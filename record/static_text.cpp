@@ -3,6 +3,10 @@
 #include "shared/channels.h"
 #include "shared/app_context.h"
 #include "shared/gates.h"
+#include <SDL.h>
+
+#include <filesystem>
+#include <optional>
 #include "engine/audio/sound_file.h"
 #include "engine/base/files.h"
 #include "engine/display/objects.h"
@@ -47,6 +51,22 @@ void tweenTo(const eng::ObjectPtr& obj, eng::TweenParams p) {
 
 void removeObject(eng::ObjectPtr obj) {
   if (obj) obj->removeSelf();
+}
+
+// What keeps a recording file from playing, told from its header and size alone:
+// a stranger's file may be of any size, and none of it is read to find out.
+std::optional<std::string> recordingProblem(const std::string& path) {
+  eng::SoundFileReader reader;
+  if (!reader.open(path)) return "cannot be read as a sound";
+  // A recording stops at the limit, at the first frame after it.
+  constexpr double kSlackMs = 1000;
+  double ms = reader.info().lengthMs();
+  if (ms > StaticText::kRecordLimitMs + kSlackMs)
+    return "lasts " + std::to_string(static_cast<long long>(ms / 1000)) + " s, longer than a recording can";
+  std::error_code ec;
+  auto bytes = std::filesystem::file_size(path, ec);
+  if (ec || bytes > eng::Audio::kMaxFileBytes) return "is larger than a recording can be";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -328,9 +348,11 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
   playBtn_->alpha = 0.5f;
   if (isPlayingOwnVoice_) return true;
   bool playable = fileExists(recordFileName_, Folder::Documents);
-  if (playable && !eng::probeSoundFile(dataPath(recordFileName_))) {
-    eng::trace().warn("recording " + recordFileName_ + " cannot be read as a sound; it counts as none");
-    playable = false;
+  if (playable) {
+    if (auto problem = recordingProblem(dataPath(recordFileName_))) {
+      eng::trace().warn("recording " + recordFileName_ + " " + *problem + "; it counts as none");
+      playable = false;
+    }
   }
   if (!playable) {
     noRecordingHint();

@@ -78,6 +78,12 @@ void startAnalytics(const Settings& settings) {
   // Off: the client is never started, so screen names and events are traced and go nowhere,
   // not even into a queue on the device.
   if (!settings.analyticsEnabled || settings.analyticsUrl.empty()) return;
+  // Children's usage goes over TLS or not at all.
+  if (settings.analyticsUrl.rfind("https://", 0) != 0) {
+    eng::trace().warn("usage statistics off: the collector " + settings.analyticsUrl.substr(0, 200) +
+                      " is not an https: address");
+    return;
+  }
   eng::AnalyticsSettings s;
   s.trackingId = settings.analyticsTrackingId;
   s.appName = "Tarimbo Shapes";

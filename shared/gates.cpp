@@ -89,6 +89,7 @@ bool pickerIsOpen() { return data().removeTheScroll; }
 bool thumbnailsWaiting() { return data().disablePageButtons; }
 bool stripPlaysOnStart() { return data().playFirstRun; }
 bool stripAway() { return data().canPlayAgain; }
+bool readingRunning() { return data().storyIsPlaying; }
 bool recording() { return data().recordingVoice; }
 
 void writeFlags(nlohmann::ordered_json& out) {

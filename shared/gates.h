@@ -42,6 +42,8 @@ bool thumbnailsWaiting();
 bool stripPlaysOnStart();
 // The strip is gone and the play button may build a new one (`canPlayAgain`).
 bool stripAway();
+// A reading of the strip runs (`storyIsPlaying`).
+bool readingRunning();
 // A recording of the child's voice is in progress (`recordingVoice`).
 bool recording();
 

@@ -1,6 +1,7 @@
 #include "story/text_strip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "shared/app_context.h"
 #include "shared/gates.h"
@@ -27,6 +28,8 @@ struct Strip {
   eng::TimerId startTimer = 0;
   bool startPaused = false;
   eng::TweenId lineTween = 0;
+  // The narration ends well before its word times do: the reading ends with the voice.
+  bool shortNarration = false, warnedShort = false;
 };
 
 namespace {
@@ -35,6 +38,7 @@ constexpr float kCx = eng::Letterbox::kContentWidth / 2;
 constexpr double kSlideMs = 800, kStartDelayMs = 1200, kFirstTickMs = 1;
 constexpr double kFollowLineMs = 800, kScrollBackMs = 650, kResetMs = 480, kSettleMs = 100;
 constexpr double kChannel2FadeMs = 1000;
+constexpr double kShortNarrationMs = 100;
 constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1};
 constexpr eng::Color kStripColor{0.8f, 0.8f, 0.8f, 0.8f};
 
@@ -155,8 +159,13 @@ void TextStrip::tick(Strip& s) {
     scheduleTick(strip_);
     return;
   }
-  // A text without words still makes the page live before its reading ends.
-  if (n == 0) {
+  finishReading(s);
+}
+
+void TextStrip::finishReading(Strip& s) {
+  // A reading that lit no word (a text without words, a voice over before the first)
+  // still makes the page live before it ends.
+  if (s.next == 1) {
     gates::pageControlsOpen();
     s.host->enableSwipe();
   }
@@ -325,7 +334,25 @@ void TextStrip::beginStoryScroll() {
     audio().fadeOut(kVoiceChannel, kChannel2FadeMs);
     *fadedChannel2_ = true;
   }
-  narration_.play(audio(), narration, kNarrationChannel, [faded = fadedChannel2_](const eng::SoundEnd&) { narrationEnd(*faded); });
+  // Shorter by more than a few frames: a voice a hair shorter than its times ends with its last word.
+  const double voiceMs = audio().getDuration(narration), readingMs = s.tickAt.back();
+  s.shortNarration = voiceMs > 0 && voiceMs + kShortNarrationMs < readingMs;
+  if (s.shortNarration && !s.warnedShort) {
+    s.warnedShort = true;
+    eng::trace().warn("narration " + s.soundFile + " lasts " + std::to_string(std::lround(voiceMs)) +
+                      " ms, less than its word times (" + std::to_string(std::lround(readingMs)) +
+                      " ms); the highlight stops when it ends");
+  }
+  // A short narration that has played to its end ends its reading too: no word turns
+  // red after the voice has stopped. (The strip is alive only while this object is.)
+  narration_.play(audio(), narration, kNarrationChannel,
+                  [this, faded = fadedChannel2_, w = std::weak_ptr<Strip>(strip_)](const eng::SoundEnd& end) {
+                    narrationEnd(*faded);
+                    auto s = w.lock();
+                    if (end.completed && s && s == strip_ && s->shortNarration && gates::readingRunning() &&
+                        !gates::leaving())
+                      finishReading(*s);
+                  });
   gates::readingRuns(true);
   s.next = 1;
   s.startedAt = now();

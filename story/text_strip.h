@@ -86,6 +86,7 @@ class TextStrip {
   auto whileCurrent(const std::shared_ptr<Strip>& s, Fn fn);
   void scheduleTick(const std::shared_ptr<Strip>& sp);
   void tick(Strip& s);
+  void finishReading(Strip& s);
   void hideStoryText(Strip& s);
   void tapped(const std::shared_ptr<Strip>& sp);
   void attachTouch(const std::shared_ptr<Strip>& sp);

@@ -1,12 +1,11 @@
 #include "engine/audio/audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/base/files.h"
 #include "engine/services/resources.h"
 #include "engine/base/trace.h"
 
@@ -36,15 +35,11 @@ namespace {
 // Frame times are sums of 1000/60: this keeps float noise from ending a fade a frame late.
 constexpr double kEpsilonMs = 1e-6;
 
+// A file of the documents folder, whole, when it holds at most Audio::kMaxFileBytes.
 std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return std::nullopt;
-  std::vector<uint8_t> data;
-  uint8_t buf[16384];
-  size_t n;
-  while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
-  SDL_RWclose(rw);
-  return data;
+  auto text = readFileCapped(path, Audio::kMaxFileBytes);
+  if (!text) return std::nullopt;
+  return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 bool valid(int channel) { return channel >= 1 && channel <= Audio::kChannels; }
@@ -95,16 +90,31 @@ SoundHandle makeSound(AudioBackend& backend, const std::string& name,
 
 }  // namespace
 
+namespace {
+
+// A sound's bytes: the file asked for, or where that is not shipped, the Ogg file
+// of the same name (a platform whose own sound type the assets do not carry).
+std::optional<std::vector<uint8_t>> readShipped(const std::string& resourcePath) {
+  auto bytes = resources().read(resourcePath);
+  if (bytes) return bytes;
+  auto dot = resourcePath.find_last_of('.'), slash = resourcePath.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || resourcePath.substr(dot) == ".ogg")
+    return bytes;
+  return resources().read(resourcePath.substr(0, dot) + ".ogg");
+}
+
+}  // namespace
+
 SoundHandle Audio::loadSound(const std::string& resourcePath) {
-  return makeSound(*backend_, resourcePath, resources().read(resourcePath));
+  return makeSound(*backend_, resourcePath, readShipped(resourcePath));
 }
 
 SoundHandle Audio::loadStream(const std::string& resourcePath) {
-  return makeSound(*backend_, resourcePath, resources().read(resourcePath), true);
+  return makeSound(*backend_, resourcePath, readShipped(resourcePath), true);
 }
 
 void Audio::prefetch(const std::string& resourcePath) {
-  if (auto bytes = resources().read(resourcePath)) backend_->prefetch(*bytes, resourcePath);
+  if (auto bytes = readShipped(resourcePath)) backend_->prefetch(*bytes, resourcePath);
 }
 
 SoundHandle Audio::loadSound(const std::string& name, const std::string& folder) {

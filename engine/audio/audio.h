@@ -54,7 +54,9 @@ class Audio {
   ~Audio();  // halts every channel without calling completions
 
   // A missing or undecodable file gives a `warn` and a silent sound of length 0.
-  // The trace and the dump name the sound by `resourcePath`.
+  // A file not shipped under its own type (".m4a", say) is read from the Ogg file
+  // of the same name where there is one. The trace and the dump name the sound by
+  // `resourcePath`, as asked for.
   SoundHandle loadSound(const std::string& resourcePath);
   // A long piece from the resources (the theme song): the mixer decodes it as it
   // plays rather than whole (one at a time; more are decoded whole). Otherwise,
@@ -62,8 +64,9 @@ class Audio {
   SoundHandle loadStream(const std::string& resourcePath);
   // The same for a file outside the resources: `folder`/`name`, e.g. a recording in
   // the documents folder. The trace calls it `name`. A recording (at most a
-  // minute) is decoded whole.
+  // minute) is decoded whole; a file over kMaxFileBytes is not read at all.
   SoundHandle loadSound(const std::string& name, const std::string& folder);
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
   SoundHandle loadStream(const std::string& name, const std::string& folder) { return loadSound(name, folder); }
   // Starts decoding a sound that will be loaded soon (a page's narration), where
   // the back-end decodes off the frame thread. No trace, no warning: a missing

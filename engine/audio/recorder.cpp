@@ -118,7 +118,8 @@ class ClockedMicrophone : public Microphone {
   void close() override {}
 
  protected:
-  virtual int16_t sample(int64_t n) const = 0;
+  // Sample `n` of the recording; asked for once each, in order.
+  virtual int16_t sample(int64_t n) = 0;
   int rate_ = Recorder::kDefaultSampleRate;
 
  private:
@@ -127,44 +128,72 @@ class ClockedMicrophone : public Microphone {
 };
 
 class VirtualMicrophone : public ClockedMicrophone {
-  int16_t sample(int64_t n) const override {
+  int16_t sample(int64_t n) override {
     constexpr double kAmplitude = 0.1 * 32767;  // quiet, but plainly not silence
     return static_cast<int16_t>(
         std::lround(kAmplitude * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(n) / rate_)));
   }
 };
 
+// Hears a sound file, read as the recording goes: only what the clock has asked
+// for is read, so a file of any length costs a piece of memory and no wait.
 class FileMicrophone : public ClockedMicrophone {
  public:
   explicit FileMicrophone(std::string path) : path_(std::move(path)) {}
 
   bool open(int sampleRate, double nowMs) override {
-    SoundFileReader reader;
-    if (!reader.open(path_)) {
+    if (!reader_.open(path_)) {
       error_ = "cannot read " + path_ + " as a sound";
       return false;
     }
-    auto in = reader.readAll();
-    const double step = static_cast<double>(reader.info().sampleRate) / sampleRate;
-    // Linear interpolation is plenty for a test voice.
-    samples_.clear();
-    for (double at = 0; at + 1 < static_cast<double>(in.size()); at += step) {
-      auto i = static_cast<size_t>(at);
-      double k = at - static_cast<double>(i);
-      samples_.push_back(static_cast<int16_t>(std::lround(in[i] * (1 - k) + in[i + 1] * k)));
-    }
+    step_ = static_cast<double>(reader_.info().sampleRate) / sampleRate;
+    at_ = 0;
+    window_.clear();
+    windowStart_ = 0;
+    ended_ = false;
     return ClockedMicrophone::open(sampleRate, nowMs);
   }
 
+  void close() override { reader_.close(); }
   std::string error() const override { return error_; }
 
  private:
-  int16_t sample(int64_t n) const override {
-    return n < static_cast<int64_t>(samples_.size()) ? samples_[static_cast<size_t>(n)] : 0;
+  // Samples are asked for in order, each at the next step of the file; linear
+  // interpolation is plenty for a test voice. Past the file's end: silence.
+  int16_t sample(int64_t) override {
+    auto i = static_cast<size_t>(at_);
+    double k = at_ - static_cast<double>(i);
+    at_ += step_;
+    if (!have(i + 1)) return 0;
+    int16_t a = window_[i - windowStart_], b = window_[i + 1 - windowStart_];
+    return static_cast<int16_t>(std::lround(a * (1 - k) + b * k));
   }
 
+  // Whether file sample `n` is in the window, reading on as far as it; what lies
+  // behind the sample before it is let go.
+  bool have(size_t n) {
+    if (n > 0 && n - 1 > windowStart_ + kPiece) {
+      size_t drop = std::min(n - 1 - windowStart_, window_.size());
+      window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(drop));
+      windowStart_ += drop;
+    }
+    while (!ended_ && n >= windowStart_ + window_.size()) {
+      size_t old = window_.size();
+      window_.resize(old + kPiece);
+      size_t got = reader_.read(window_.data() + old, kPiece);
+      window_.resize(old + got);
+      if (got < kPiece) ended_ = true;
+    }
+    return n < windowStart_ + window_.size();
+  }
+
+  static constexpr size_t kPiece = 4096;
   std::string path_, error_;
-  std::vector<int16_t> samples_;
+  SoundFileReader reader_;
+  std::vector<int16_t> window_;
+  size_t windowStart_ = 0;
+  double step_ = 1, at_ = 0;
+  bool ended_ = false;
 };
 
 }  // namespace
@@ -237,6 +266,12 @@ void syncFolder(const std::string& path) {
 
 }  // namespace
 
+bool Recorder::removeUnfinished(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path part = unfinishedPath(path);
+  return std::filesystem::is_regular_file(part, ec) && std::filesystem::remove(part, ec);
+}
+
 Recorder::Recorder(std::unique_ptr<Microphone> microphone) : mic_(std::move(microphone)) {}
 
 Recorder::~Recorder() {
@@ -250,7 +285,7 @@ bool Recorder::start(const std::string& path, const std::string& traceName, doub
     trace().warn("cannot open the microphone" + (mic_ ? ": " + mic_->error() : std::string()));
     return false;
   }
-  std::string temp = path + ".part";
+  std::string temp = unfinishedPath(path);
   if (!writer_.open(temp, containerForPath(path), sampleRate, 1)) {
     mic_->close();
     trace().warn("cannot write recording " + traceName + ": " + writer_.error());

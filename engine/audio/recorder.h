@@ -90,6 +90,12 @@ class Recorder {
   void stop(double nowMs);
   bool isRecording() const { return recording_; }
 
+  // The file a recording of `path` is written to until it stops.
+  static std::string unfinishedPath(const std::string& path) { return path + ".part"; }
+  // Removes the file a recording of `path` that never stopped (the app was killed)
+  // left behind; true when there was one.
+  static bool removeUnfinished(const std::string& path);
+
  private:
   void drain(double nowMs);
   void abandon(const std::string& why);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/types.h>
+
 namespace eng {
 
 namespace {
@@ -143,14 +145,9 @@ std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes) {
 }
 
 std::optional<SoundFileInfo> probeSoundFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
-  uint8_t buf[16384];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  return probeSound(bytes);
+  SoundFileReader reader;
+  if (!reader.open(path)) return std::nullopt;
+  return checked(reader.info());
 }
 
 SoundContainer containerForPath(const std::string& path) {
@@ -162,26 +159,119 @@ SoundContainer containerForPath(const std::string& path) {
   return ext == "aif" || ext == "aiff" ? SoundContainer::Aiff : SoundContainer::Wav;
 }
 
+// ---- reading a file a piece at a time
+
+namespace {
+
+// The stream behind libsndfile's and libvorbisfile's reads. Offsets are 64-bit:
+// a recording may be any size.
+sf_count_t fileLength(void* user) {
+  auto* f = static_cast<std::FILE*>(user);
+  off_t at = ftello(f);
+  if (at < 0 || fseeko(f, 0, SEEK_END) != 0) return -1;
+  off_t size = ftello(f);
+  fseeko(f, at, SEEK_SET);
+  return size;
+}
+
+sf_count_t fileSeek(sf_count_t offset, int whence, void* user) {
+  auto* f = static_cast<std::FILE*>(user);
+  if (fseeko(f, static_cast<off_t>(offset), whence) != 0) return -1;
+  return ftello(f);
+}
+
+sf_count_t fileRead(void* out, sf_count_t count, void* user) {
+  if (count <= 0) return 0;
+  return static_cast<sf_count_t>(std::fread(out, 1, static_cast<size_t>(count), static_cast<std::FILE*>(user)));
+}
+
+sf_count_t fileWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t fileTell(void* user) { return ftello(static_cast<std::FILE*>(user)); }
+
+size_t oggFileRead(void* out, size_t size, size_t n, void* user) {
+  return std::fread(out, size, n, static_cast<std::FILE*>(user));
+}
+int oggFileSeek(void* user, ogg_int64_t offset, int whence) {
+  return fseeko(static_cast<std::FILE*>(user), static_cast<off_t>(offset), whence);
+}
+long oggFileTell(void* user) { return static_cast<long>(ftello(static_cast<std::FILE*>(user))); }
+
+}  // namespace
+
+SoundFileReader::~SoundFileReader() { close(); }
+
 bool SoundFileReader::open(const std::string& path) {
   close();
-  SF_INFO info{};
-  file_ = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file_) return false;
-  if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  return f && open(f);
+}
+
+bool SoundFileReader::open(std::FILE* file) {
+  close();
+  if (!file) return false;
+  stream_ = file;
+  char magic[4] = {};
+  bool isOggFile = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+  std::rewind(file);
+  SoundFileInfo info;
+  if (isOggFile) {
+    // Not through libsndfile: its Ogg reader leaks its decoder state on broken headers.
+    auto* vf = new OggVorbis_File;
+    ov_callbacks io{oggFileRead, oggFileSeek, nullptr, oggFileTell};
+    if (ov_open_callbacks(file, vf, nullptr, 0, io) != 0) {  // it cleans up after itself
+      delete vf;
+      close();
+      return false;
+    }
+    ogg_ = vf;
+    // A stream whose length cannot be told (cut before its last page, say) is broken, as in memory.
+    vorbis_info* vi = ov_info(ogg_, -1);
+    ogg_int64_t frames = ov_pcm_total(ogg_, -1);
+    if (vi && frames > 0) info = {static_cast<int64_t>(frames), static_cast<int>(vi->rate), vi->channels};
+  } else {
+    SF_VIRTUAL_IO io{fileLength, fileSeek, fileRead, fileWrite, fileTell};
+    SF_INFO sf{};
+    file_ = sf_open_virtual(&io, SFM_READ, &sf, file);
+    if (!file_) {
+      close();
+      return false;
+    }
+    info = {static_cast<int64_t>(sf.frames), sf.samplerate, sf.channels};
+  }
+  if (info.sampleRate <= 0 || info.channels <= 0 || info.frames < 0) {
     close();
     return false;
   }
-  info_ = {static_cast<int64_t>(info.frames), info.samplerate, info.channels};
+  info_ = info;
   return true;
 }
 
-size_t SoundFileReader::read(int16_t* out, size_t frames) {
-  if (!file_ || frames == 0) return 0;
-  const auto channels = static_cast<size_t>(info_.channels);
-  if (channels == 1) {
+// Up to `frames` whole frames of interleaved samples; 0 at the end or after an error.
+size_t SoundFileReader::readInterleaved(int16_t* out, size_t frames) {
+  if (file_) {
     sf_count_t n = sf_readf_short(file_, out, static_cast<sf_count_t>(frames));
     return n > 0 ? static_cast<size_t>(n) : 0;
   }
+  if (!ogg_) return 0;
+  const auto channels = static_cast<size_t>(info_.channels);
+  const size_t want = frames * channels * sizeof(int16_t);
+  size_t at = 0;
+  while (at < want) {
+    int section = 0;
+    long n = ov_read(ogg_, reinterpret_cast<char*>(out) + at, static_cast<int>(std::min<size_t>(want - at, 1 << 16)),
+                     0, 2, 1, &section);
+    vorbis_info* vi = ov_info(ogg_, -1);
+    // Damaged, or a stream that changes form part way: the reading ends there.
+    if (n <= 0 || !vi || static_cast<size_t>(vi->channels) != channels) break;
+    at += static_cast<size_t>(n);
+  }
+  return at / (channels * sizeof(int16_t));
+}
+
+size_t SoundFileReader::read(int16_t* out, size_t frames) {
+  if ((!file_ && !ogg_) || frames == 0) return 0;
+  const auto channels = static_cast<size_t>(info_.channels);
+  if (channels == 1) return readInterleaved(out, frames);
   // A bounded piece at a time, so a header claiming a thousand channels costs no more memory.
   constexpr size_t kPieceSamples = 8192;
   const size_t perPiece = std::max<size_t>(1, kPieceSamples / channels);
@@ -189,15 +279,15 @@ size_t SoundFileReader::read(int16_t* out, size_t frames) {
   size_t done = 0;
   while (done < frames) {
     size_t want = std::min(perPiece, frames - done);
-    sf_count_t n = sf_readf_short(file_, interleaved_.data(), static_cast<sf_count_t>(want));
-    if (n <= 0) break;
-    for (size_t f = 0; f < static_cast<size_t>(n); ++f) {
+    size_t n = readInterleaved(interleaved_.data(), want);
+    if (n == 0) break;
+    for (size_t f = 0; f < n; ++f) {
       int sum = 0;
       for (size_t c = 0; c < channels; ++c) sum += interleaved_[f * channels + c];
       out[done + f] = static_cast<int16_t>(sum / static_cast<int>(channels));
     }
-    done += static_cast<size_t>(n);
-    if (static_cast<size_t>(n) < want) break;
+    done += n;
+    if (n < want) break;
   }
   return done;
 }
@@ -212,6 +302,11 @@ std::vector<int16_t> SoundFileReader::readAll() {
 void SoundFileReader::close() {
   if (file_) sf_close(file_);
   file_ = nullptr;
+  if (ogg_) ov_clear(ogg_);  // closes nothing: the stream is ours
+  delete ogg_;
+  ogg_ = nullptr;
+  if (stream_) std::fclose(stream_);
+  stream_ = nullptr;
   info_ = {};
 }
 

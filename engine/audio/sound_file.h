@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct sf_private_tag;  // libsndfile's SNDFILE
+struct OggVorbis_File;  // libvorbisfile's decoder
 
 namespace eng {
 
@@ -22,6 +24,8 @@ struct SoundFileInfo {
 // Vorbis through libvorbisfile, everything else through libsndfile) or claims
 // to last more than an hour.
 std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes);
+// The same for a file on disk, from its header: the samples are not read, so a
+// file of any size costs a few reads.
 std::optional<SoundFileInfo> probeSoundFile(const std::string& path);
 
 // Whether the bytes begin as an Ogg file does.
@@ -39,16 +43,20 @@ enum class SoundContainer { Wav, Aiff };
 // ".aif" and ".aiff" (any case) are AIFF; everything else, a bare name included, is WAV.
 SoundContainer containerForPath(const std::string& path);
 
-// Reads a sound file as 16-bit mono, in pieces (several channels are averaged).
+// Reads a sound file as 16-bit mono, in pieces (several channels are averaged):
+// Ogg Vorbis through libvorbisfile, everything else through libsndfile. Only
+// the piece asked for is held, so a file of any length costs the same memory.
 class SoundFileReader {
  public:
   SoundFileReader() = default;
   SoundFileReader(const SoundFileReader&) = delete;
   SoundFileReader& operator=(const SoundFileReader&) = delete;
-  ~SoundFileReader() { close(); }
+  ~SoundFileReader();
 
-  // False when libsndfile cannot read the file.
+  // False when the file cannot be read as a sound.
   bool open(const std::string& path);
+  // The same from an open stream, which the reader takes over (and closes, also on failure).
+  bool open(std::FILE* file);
   // Up to `frames` frames into `out`; returns how many (0 at the end or after an error).
   size_t read(int16_t* out, size_t frames);
   // The whole rest of the file.
@@ -57,7 +65,11 @@ class SoundFileReader {
   const SoundFileInfo& info() const { return info_; }
 
  private:
+  size_t readInterleaved(int16_t* out, size_t frames);
+
+  std::FILE* stream_ = nullptr;
   sf_private_tag* file_ = nullptr;
+  OggVorbis_File* ogg_ = nullptr;  // owned
   SoundFileInfo info_;
   std::vector<int16_t> interleaved_;
 };

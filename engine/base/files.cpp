@@ -72,6 +72,16 @@ bool fileOpens(const std::string& path) {
   return true;
 }
 
+bool makePrivateFolders(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path made;
+  for (const auto& part : std::filesystem::path(path)) {
+    made /= part;
+    if (!std::filesystem::exists(made, ec)) ::mkdir(made.c_str(), 0700);
+  }
+  return std::filesystem::is_directory(path, ec);
+}
+
 std::optional<std::string> readFileCapped(const std::string& path, size_t maxBytes, ReadStatus* status) {
   auto set = [&](ReadStatus s) {
     if (status) *status = s;

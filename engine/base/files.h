@@ -18,6 +18,11 @@ bool writeFileAtomically(const std::string& path, std::string_view text, std::st
 // Whether the file can be opened for reading.
 bool fileOpens(const std::string& path);
 
+// Makes `path` and any folder above it that is missing, each readable by its owner
+// alone (the data folder holds a child's voice); folders already there are left as
+// they are. False when the folder is not there afterwards.
+bool makePrivateFolders(const std::string& path);
+
 enum class ReadStatus { Ok, Missing, TooBig, Unreadable };
 
 // The whole file when it holds at most `maxBytes`; nothing otherwise (a bigger

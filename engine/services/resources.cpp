@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
+#include "engine/base/trace.h"
+
 namespace eng {
 
 void Resources::setRoot(std::string root) {
@@ -13,7 +17,27 @@ void Resources::setRoot(std::string root) {
 // in the app bundle on iOS, from the working folder elsewhere.
 std::string Resources::path(const std::string& rel) const { return root_.empty() ? rel : root_ + "/" + rel; }
 
+bool Resources::staysInside(const std::string& rel) {
+  if ((!rel.empty() && (rel.front() == '/' || rel.front() == '\\')) || rel.find('\0') != std::string::npos) return false;
+  if (rel.size() >= 2 && rel[1] == ':') return false;  // a drive letter
+  for (size_t at = 0; at <= rel.size();) {
+    size_t end = std::min(rel.find_first_of("/\\", at), rel.size());
+    if (rel.compare(at, end - at, "..") == 0) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+namespace {
+bool allowed(const std::string& rel) {
+  if (Resources::staysInside(rel)) return true;
+  trace().warn("asset path " + rel + " leads outside the assets folder; not read");
+  return false;
+}
+}  // namespace
+
 bool Resources::exists(const std::string& rel) const {
+  if (!allowed(rel)) return false;
   SDL_RWops* rw = SDL_RWFromFile(path(rel).c_str(), "rb");
   if (!rw) return false;
   SDL_RWclose(rw);
@@ -21,6 +45,7 @@ bool Resources::exists(const std::string& rel) const {
 }
 
 std::optional<std::vector<uint8_t>> Resources::read(const std::string& rel, size_t maxBytes) const {
+  if (!allowed(rel)) return std::nullopt;
   SDL_RWops* rw = SDL_RWFromFile(path(rel).c_str(), "rb");
   if (!rw) return std::nullopt;
   std::vector<uint8_t> data;

@@ -17,9 +17,13 @@ class Resources {
   const std::string& root() const { return root_; }
   // The platform path of a resource path such as "img/page1/chair.png".
   std::string path(const std::string& rel) const;
+  // A resource path names a file inside the folder: relative, with no ".." part.
+  // Paths come from the assets themselves (skeletons name their part images), so
+  // one that leads outside is refused with a `warn`, as if missing.
+  static bool staysInside(const std::string& rel);
   bool exists(const std::string& rel) const;
   // The whole file, or nothing when it is missing, unreadable or bigger than
-  // `maxBytes` (no warning: callers decide).
+  // `maxBytes` (no warning: callers decide), or leads outside the folder.
   std::optional<std::vector<uint8_t>> read(const std::string& rel, size_t maxBytes = kMaxBytes) const;
   std::optional<std::string> readText(const std::string& rel, size_t maxBytes = kMaxBytes) const;
 

@@ -15,6 +15,7 @@
 #include "engine/graphics/letterbox.h"
 #include "engine/services/resources.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/run_app.h"
 
 using namespace tarimbo;
 using testrun::HeadlessEngine;
@@ -281,16 +282,25 @@ TEST_F(ActorsTest, EachFigureStandsAtItsAnchorPlusItsOffset) {
   for (auto& t : e.takeTrace()) EXPECT_NE(t["ev"], "warn") << t;
 }
 
-// A broken or missing figure data file: one warning, and actors that stand in
-// with no figure.
+// A broken, missing, oversized or deeply nested figure data file: one warning,
+// and actors that stand in with no figure. The file is read once per resource
+// folder, so each case has a folder of its own.
 TEST_F(ActorsTest, BrokenFigureDataGivesAWarningAndEmptyFigures) {
   namespace fs = std::filesystem;
   const std::string root = eng::resources().root();
-  const fs::path dir = fs::temp_directory_path() / "tarimbo-figure-data";
-  fs::create_directories(dir / "data");
-  for (const char* text : {"", "{ \"king-p1\": ", "{\"king-p1\": {\"skeleton\": 3}}"}) {
-    SCOPED_TRACE(text);
-    if (*text) {
+  const fs::path base = fs::temp_directory_path() / "tarimbo-figure-data";
+  const std::string real = testrun::slurp(fs::path(root) / "data" / "figures.json");
+  // The real figures followed by an entry nested far deeper than any file of ours.
+  const std::string nested = real.substr(0, real.rfind('}')) + ", \"x\": " + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
+  const std::string big = real.substr(0, real.rfind('}')) + ", \"x\": \"" + std::string(3 << 20, 'x') + "\"}";
+  int folder = 0;
+  for (const std::string& text : {std::string(), std::string("{ \"king-p1\": "),
+                                  std::string("{\"king-p1\": {\"skeleton\": 3}}"), nested, big}) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const fs::path dir = base / std::to_string(folder++);
+    fs::create_directories(dir / "data");
+    if (!text.empty()) {
       std::ofstream(dir / "data" / "figures.json") << text;
     } else {
       fs::remove(dir / "data" / "figures.json");
@@ -309,5 +319,27 @@ TEST_F(ActorsTest, BrokenFigureDataGivesAWarningAndEmptyFigures) {
     king->removeAnim();
     e.run(100);
   }
+  fs::remove_all(base);
+}
+
+// The figure data is read once: a file changed under a running engine is not read again.
+TEST_F(ActorsTest, TheFigureDataIsReadOncePerEngine) {
+  namespace fs = std::filesystem;
+  const std::string root = eng::resources().root();
+  const fs::path dir = fs::temp_directory_path() / "tarimbo-figure-data-once";
+  fs::create_directories(dir);
+  for (auto& entry : fs::directory_iterator(root))
+    if (!fs::exists(dir / entry.path().filename())) fs::create_symlink(entry.path(), dir / entry.path().filename());
+  fs::remove(dir / "data");
+  fs::create_directories(dir / "data");
+  fs::copy_file(fs::path(root) / "data" / "figures.json", dir / "data" / "figures.json");
+  eng::resources().setRoot(dir.string());
+  auto first = figureInfo("king-p1");
+  std::ofstream(dir / "data" / "figures.json") << "not the figures";
+  auto again = figureInfo("king-p1");
+  eng::resources().setRoot(root);
+  EXPECT_FALSE(first.file.skeleton.empty());
+  EXPECT_EQ(again.file.skeleton, first.file.skeleton);
+  for (auto& t : e.takeTrace()) EXPECT_NE(t["ev"], "warn") << t;
   fs::remove_all(dir);
 }

@@ -356,3 +356,20 @@ TEST(InfoPanelStress, AThousandOpeningsWithRandomTouchesLeaveNothingBehind) {
   // Every closing tap closed the panel: each opening reached the app.
   EXPECT_EQ(events(r, "goto").size(), 1u);  // start-up's only: no touch led away
 }
+
+// Links of any other form in the settings are a warning each, and open nothing.
+TEST(InfoPanel, LinksThatAreNotPlainWebOrMailAddressesOpenNothing) {
+  const std::string open = std::string("wait 1000\n") + kTapInfo + "wait 1500\n";
+  auto probe = runApp("info-bad-links-probe", open + scrollBy(150) + "dump mail\n" + scrollBy(150) + "dump web\n");
+  auto mail = find(probe.dump("mail"), "contactLine"), web = find(probe.dump("web"), "webLine");
+  auto assets = testrun::assetsWithSettings(
+      "info-bad-links-assets", {{"partnerUrl", "file:///etc/passwd"}, {"contactEmail", "a@b.example?attach=/etc/passwd"}});
+  auto r = runApp("info-bad-links", open + scrollBy(150) + tapAt(mail) + scrollBy(150) + tapAt(web) + "wait 100\n",
+                  "--assets " + testrun::quote(assets.string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(events(r, "url").empty());
+  auto warnings = events(r, "warn");
+  ASSERT_EQ(warnings.size(), 2u) << r.traceText();
+  EXPECT_NE(warnings[0]["msg"].get<std::string>().find("mailto:a@b.example?attach="), std::string::npos);
+  EXPECT_NE(warnings[1]["msg"].get<std::string>().find("file:///etc/passwd"), std::string::npos);
+}

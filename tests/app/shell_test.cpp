@@ -1,6 +1,7 @@
 // Start-up, the main menu and the game menu, driven through the headless app.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/run_app.h"
@@ -195,25 +196,6 @@ TEST(MainMenu, PlayOpensTheBookWithASevenHundredMillisecondFadeAndTheThemeStaysA
   EXPECT_EQ(r.dump("d")["state"]["killTheme"], true);
 }
 
-namespace {
-
-// A resource folder that is the real one but for its settings file.
-testrun::fs::path assetsWithSettings(const std::string& name, const Json& changes) {
-  namespace fs = testrun::fs;
-  fs::path src = fs::path(TARIMBO_SOURCE_DIR) / "assets";
-  fs::path dir = testrun::freshDir(name);
-  for (auto& e : fs::directory_iterator(src))
-    if (e.path().filename() != "data") fs::create_directory_symlink(e.path(), dir / e.path().filename());
-  fs::create_directories(dir / "data");
-  for (auto& e : fs::directory_iterator(src / "data"))
-    if (e.path().filename() != "settings.json") fs::create_symlink(e.path(), dir / "data" / e.path().filename());
-  Json settings = Json::parse(std::ifstream(src / "data" / "settings.json"));
-  settings.update(changes);
-  std::ofstream(dir / "data" / "settings.json") << settings.dump(2);
-  return dir;
-}
-
-}  // namespace
 
 TEST(StartUp, UsageStatisticsLeaveNothingOnTheDeviceUnlessACollectorIsConfiguredAndOn) {
   // A closed loopback port: a collector that never answers keeps what it was sent queued.
@@ -222,18 +204,82 @@ TEST(StartUp, UsageStatisticsLeaveNothingOnTheDeviceUnlessACollectorIsConfigured
     const char* name;
     Json settings;
     bool queued;
+    bool warns = false;
   } cases[] = {
       {"unset", {{"analyticsUrl", ""}}, false},
       {"off", {{"analyticsUrl", collector}, {"analyticsEnabled", false}}, false},
       {"on", {{"analyticsUrl", collector}, {"analyticsEnabled", true}}, true},
+      // Children's usage goes over TLS only.
+      {"plain http", {{"analyticsUrl", "http://127.0.0.1:9/matomo.php"}, {"analyticsEnabled", true}}, false, true},
   };
   for (auto& c : cases) {
-    auto assets = assetsWithSettings(std::string("analytics-") + c.name, c.settings);
+    auto assets = testrun::assetsWithSettings(std::string("analytics-") + c.name, c.settings);
     auto r = runApp(std::string("analytics-run-") + c.name, "wait 1000\ntap 370 190\nwait 2000\n",
                     "--assets " + testrun::quote(assets.string()));
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.output;
     // The trace tells what was reported either way.
     EXPECT_FALSE(events(r, "analytics").empty()) << c.name;
     EXPECT_EQ(testrun::fs::exists(r.dir / "data" / "analytics-queue.jsonl"), c.queued) << c.name;
+    EXPECT_EQ(!events(r, "warn").empty(), c.warns) << c.name << ": " << r.traceText();
+  }
+}
+
+// The data folder: where the platform's rules put it when no --data-dir is given, an
+// empty or relative XDG_DATA_HOME counting as unset, and private to its owner
+// whenever the app makes it.
+TEST(StartUp, TheDataFolderIsWhereTheRulesSayAndPrivateWhenTheAppMakesIt) {
+  namespace fs = testrun::fs;
+  auto home = testrun::freshDir("data-folder-home");
+  const fs::path expected = home / ".local" / "share" / "Tarimbo" / "Tarimbo Shapes";
+  auto script = home / "script.txt";
+  std::ofstream(script) << "wait 100\n";
+  for (const char* xdg : {"XDG_DATA_HOME=", "XDG_DATA_HOME=relative/share", "-u XDG_DATA_HOME"}) {
+    SCOPED_TRACE(xdg);
+    fs::remove_all(home / ".local");
+    auto o = testrun::runCommand("cd " + testrun::quote(home.string()) + " && env " + xdg + " HOME=" +
+                                 testrun::quote(home.string()) + " " + testrun::built("tarimbo-shapes") +
+                                 " --headless --script " + testrun::quote(script.string()) + " --assets " +
+                                 testrun::quote(testrun::sourceAssets()));
+    ASSERT_EQ(o.status, 0) << o.text;
+    EXPECT_TRUE(fs::exists(expected / "preferences.json")) << o.text;
+    EXPECT_FALSE(fs::exists(home / "relative"));
+    EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+  // A --data-dir the app makes, with the folders above it.
+  auto base = testrun::freshDir("data-folder-given");
+  auto r = runApp("data-folder-given-run", "wait 100\n", "", base / "new" / "data");
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (auto& dir : {base / "new", base / "new" / "data"})
+    EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all) << dir;
+  EXPECT_TRUE(fs::exists(base / "new" / "data" / "preferences.json"));
+}
+
+// Every platform hears every sound: the Ogg files play where the platform's own
+// type is not shipped, under the name the platform's type gives.
+TEST(StartUp, EverySoundPlaysOnEveryPlatform) {
+  struct Case {
+    const char* platform;
+    const char* narration;
+  } cases[] = {
+      {"simulator", "media/page1voice.ogg"},
+      {"Android", "media/page1voice.ogg"},
+      {"iPhone OS", "media/page1voice.m4a"},
+      {"Windows", "media/page1voice.ogg"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    auto r = runApp("platform-sounds", std::string("wait 1000\n") + "tap 370 190\nwait 4000\n",
+                    "--local-time 10:00:00 --platform " + testrun::quote(c.platform));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(events(r, "warn").empty()) << r.traceText();
+    auto plays = audio(r, "play", 1);
+    auto narration = std::find_if(plays.begin(), plays.end(), [&](const Json& e) { return e["file"] == c.narration; });
+    ASSERT_NE(narration, plays.end()) << r.traceText();
+    // Played, not a silent stand-in: still going a second later.
+    for (auto& e : audio(r, "end", 1)) {
+      if (e["file"] == c.narration) {
+        EXPECT_GT(e["t"].get<double>() - (*narration)["t"].get<double>(), 1000);
+      }
+    }
   }
 }

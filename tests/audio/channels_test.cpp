@@ -201,6 +201,28 @@ TEST_F(Channels, MissingOrBrokenFilesWarnAndPlayAsLengthZero) {
   EXPECT_EQ(traced("warn").size(), 4u);
 }
 
+// The assets ship Ogg files only: a sound asked for under another type plays the Ogg
+// file of its name, named as asked; without one it is missing.
+TEST_F(Channels, ASoundNotShippedUnderItsTypePlaysItsOggFile) {
+  writeSound("media/voice.ogg", 300);
+  struct Case {
+    const char* file;
+    double ms;
+  } cases[] = {{"media/voice.m4a", 300}, {"media/voice.caf", 300}, {"media/none.m4a", 0}, {"media/a.m4a", 0}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    warnings_.clear();
+    for (bool stream : {false, true}) {
+      auto s = stream ? audio->loadStream(c.file) : audio->loadSound(c.file);
+      EXPECT_NEAR(audio->getDuration(s), c.ms, 1e-6);
+      audio->play(s, 1, nullptr);
+      EXPECT_EQ(audioOps().back(), "play 1 " + std::string(c.file));
+      audio->stop(1);
+    }
+    EXPECT_EQ(warnings_.size(), c.ms > 0 ? 0u : 2u);
+  }
+}
+
 TEST_F(Channels, ASilentSoundStartedByACompletionEndsAtTheNextFrame) {
   // A completion that restarts a missing sound: one end a frame, never a loop within a frame.
   auto missing = audio->loadSound("media/none.ogg");

@@ -15,7 +15,9 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/recorder.h"
+#include "engine/audio/sound_file.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/sparse_sound.h"
 
 namespace audiotest {
 namespace {
@@ -187,6 +189,41 @@ TEST_F(Recording, AFailureWarnsRecordsNothingAndKeepsTheOldFile) {
     EXPECT_EQ(traced("record").size(), eventsBefore);
     EXPECT_EQ(summarize(file).frames, 22050);
   }
+}
+
+// A sound file as the microphone hears it: resampled to the recording's rate, its
+// channels mixed, started again by each recording, silence after its end; read as
+// the recording goes, so a file of ten hours opens at once.
+TEST_F(Recording, AFileMicrophoneHearsItsFileAsTheRecordingGoes) {
+  auto ramp = dir_ / "ramp.wav";
+  {
+    eng::SoundFileWriter w;
+    ASSERT_TRUE(w.open(ramp.string(), eng::SoundContainer::Wav, 44100, 2));
+    std::vector<int16_t> s;
+    for (int n = 0; n < 44100; ++n) s.insert(s.end(), {static_cast<int16_t>(n % 20000), static_cast<int16_t>(n % 20000 + 2)});
+    w.write(s);
+  }
+  auto mic = eng::makeFileMicrophone(ramp.string());
+  for (int take = 0; take < 2; ++take) {
+    SCOPED_TRACE(take);
+    ASSERT_TRUE(mic->open(22050, 1000));
+    std::vector<int16_t> got;
+    mic->read(1250, got);  // a quarter second
+    mic->read(2500, got);  // past the file's end
+    mic->close();
+    ASSERT_EQ(got.size(), 22050u * 3 / 2);
+    for (size_t i = 0; i + 1 < 22050; ++i) ASSERT_EQ(got[i], static_cast<int16_t>(2 * i % 20000 + 1)) << i;
+    for (size_t i = 22050; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << i;
+  }
+
+  auto tenHours = dir_ / "ten-hours.aif";
+  testrun::writeAiffClaiming(tenHours, 22050u * 3600 * 10);
+  auto big = eng::makeFileMicrophone(tenHours.string());
+  ASSERT_TRUE(big->open(22050, 0));
+  std::vector<int16_t> got;
+  big->read(60000, got);
+  EXPECT_EQ(got.size(), 22050u * 60);
+  big->close();
 }
 
 TEST(SampleRing, CarriesEverySampleInOrderBetweenTwoThreads) {

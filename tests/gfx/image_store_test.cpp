@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/graphics/png_decode.h"
+#include "engine/services/resources.h"
 
 #include "gfx_fixture.h"
 
@@ -95,6 +96,30 @@ TEST_F(GfxTest, MissingOrBrokenPictureWarnsOnceAndGivesAnEmptyStandIn) {
                                                           : std::string("broken image: ") + path + " (not a PNG file)";
     EXPECT_EQ(countWarnings(why), 1) << path;
   }
+}
+
+// Asset paths come from the assets (a skeleton names its part images): none may
+// lead out of the folder, though a real picture lies where it points.
+TEST_F(GfxTest, APathLeadingOutOfTheAssetsFolderIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path outside = root.parent_path() / (root.filename().string() + "-outside.png");
+  writeSolidPng("img/inside.png", 4, 4, 0xff00ff00);
+  fs::copy_file(root / "img/inside.png", outside, fs::copy_options::overwrite_existing);
+  const std::string name = outside.filename().string();
+  for (const std::string& path : std::vector<std::string>{"../" + name, "img/../../" + name, "img\\..\\..\\" + name, outside.string(),
+                                  "C:" + outside.string()}) {
+    SCOPED_TRACE(path);
+    warnings.clear();
+    EXPECT_FALSE(eng::Resources::staysInside(path));
+    EXPECT_FALSE(eng::resources().read(path));
+    EXPECT_EQ(eng::images().naturalSize(path).x, 0);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("leads outside the assets folder"), std::string::npos) << warnings[0];
+  }
+  // Inside the folder: a "." part, and dots within a name, are fine.
+  for (const char* path : {"img/inside.png", "img/./inside.png"}) EXPECT_EQ(eng::images().naturalSize(path).x, 4) << path;
+  EXPECT_TRUE(eng::Resources::staysInside("img/..hidden..png"));
+  fs::remove(outside);
 }
 
 TEST_F(GfxTest, BrokenVariantFallsBackToThePlainPicture) {

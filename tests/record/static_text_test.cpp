@@ -1,11 +1,19 @@
 // The reading panel: where its parts lie on every screen, recording and playing
 // back real files, the 60-second limit, the no-recording hint, the file per
-// platform, and what a broken file, a lost microphone, a suspend or leaving the
+// platform, and what a broken or oversized file, a lost microphone, a suspend or leaving the
 // page do to a recording.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
 #include "record/static_text.h"
 #include "tests/record/record_run.h"
+#include "tests/support/sparse_sound.h"
 
 namespace recordtest {
 namespace {
@@ -228,6 +236,59 @@ TEST(ReadingPanel, AnEarlierRecordingPlaysAtOnceAndABrokenOneCountsAsNone) {
   EXPECT_EQ(audio(r, "play", 1).size(), 1u);
 }
 
+// A stranger's recording of any size is judged by its header and size: one too long
+// for a recording or too big for one is a warning and counts as none, at once.
+TEST(ReadingPanel, ARecordingTooLongOrTooBigForOneCountsAsNone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  } cases[] = {
+      {"a gigabyte", [](const fs::path& p) { testrun::writeAiffClaiming(p, 1u << 29); }, "longer than a recording can"},
+      {"61.5 s", [](const fs::path& p) { writeRecording(p, 61500); }, "longer than a recording can"},
+      {"1.5 s and a gigabyte after it",
+       [](const fs::path& p) {
+         writeRecording(p, 1500);
+         fs::resize_file(p, fs::file_size(p) + (uintmax_t{1} << 30));
+       },
+       "larger than a recording can be"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto data = testrun::freshDir("panel-huge-data");
+    c.make(data / "recordPageOne.aif");
+    auto r = testrun::runApp("panel-huge", kOpenRecordBook + kTapPlay + "wait 50\ndump hint\nwait 300\ndump after\n",
+                             "--local-time 10:00:00", data);
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto w = warnings(r);
+    ASSERT_EQ(w.size(), 1u) << r.traceText();
+    EXPECT_NE(w[0]["msg"].get<std::string>().find(c.says), std::string::npos) << w[0];
+    EXPECT_GT(xScale(r.dump("hint"), "recordBtns1"), 1.05);
+    EXPECT_FALSE(r.dump("after")["state"]["allStop"]);
+    EXPECT_TRUE(audio(r, "play", 1).empty());
+    fs::remove_all(data);
+  }
+}
+
+// A kill during a recording leaves its unfinished file; the next start removes it,
+// whatever platform it was made for, and nothing else.
+TEST(ReadingPanel, WhatARecordingCutShortLeftIsRemovedAtStartUp) {
+  auto data = testrun::freshDir("panel-parts-data");
+  writeRecording(data / "recordPageOne.aif", 1500);
+  const char* left[] = {"recordPageOne.aif.part", "recordPageTwo.wav.part", "recordPageSix.part"};
+  const char* kept[] = {"recordPageOne.aif", "notes.part", "recordPageSeven.aif.part"};
+  for (auto* name : left) std::ofstream(data / name) << "FORM cut short";
+  for (auto* name : kept)
+    if (!fs::exists(data / name)) std::ofstream(data / name) << "not ours";
+  fs::create_directories(data / "recordPageThree.aif.part");  // not a file the recorder writes
+  auto r = testrun::runApp("panel-parts", "wait 100\n", "--local-time 10:00:00", data);
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (auto* name : left) EXPECT_FALSE(fs::exists(data / name)) << name;
+  for (auto* name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
+  EXPECT_TRUE(fs::is_directory(data / "recordPageThree.aif.part"));
+  EXPECT_EQ(warnings(r).size(), std::size(left)) << r.traceText();
+}
+
 TEST(ReadingPanel, WhenNothingCanBeRecordedTheControlsStayAtRestAndTheOldFileStays) {
   auto data = testrun::freshDir("panel-nomic-data");
   writeRecording(data / "recordPageOne.aif", 700);
@@ -279,6 +340,47 @@ TEST(ReadingPanel, LeavingThePageWhileRecordingKeepsWhatWasRecorded) {
   EXPECT_NEAR(f.ms(), t(stops[0]) - t(starts[0]), kFrame + 0.01);
   EXPECT_GT(f.ms(), 1500);
   EXPECT_TRUE(warnings(r).empty()) << r.traceText();
+}
+
+// SIGTERM or SIGINT while recording: the recording is finished, kept and traced
+// like one the stop button ends. On the wall clock (a window on SDL's dummy
+// drivers, the microphone hearing a file), so the recording is still going when
+// the signal comes.
+TEST(ReadingPanel, ARecordingEndedByAStopSignalIsTracedAndKept) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    auto dir = testrun::freshDir("panel-signal-" + std::to_string(sig));
+    std::ofstream(dir / "script.txt") << kOpenRecordBook + kTapRecord + "wait 86400000\n";
+    writeRecording(dir / "voice.aif", 5000);
+    const auto trace = dir / "trace.jsonl";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    pid_t pid = testrun::startApp({"--script", (dir / "script.txt").string(), "--trace", trace.string(), "--data-dir",
+                                   (dir / "data").string(), "--local-time", "10:00:00", "--assets",
+                                   testrun::sourceAssets(), "--microphone", (dir / "voice.aif").string()});
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_GT(pid, 0);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (testrun::slurp(trace).find("\"record\"") == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(kill(pid, sig), 0);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 128 + sig);
+    std::vector<Json> recordOps;
+    for (auto& e : testrun::readTrace(trace))
+      if (e["ev"] == "record") recordOps.push_back(e);
+    ASSERT_EQ(recordOps.size(), 2u) << testrun::slurp(trace);
+    EXPECT_EQ(recordOps[0]["op"], "start");
+    EXPECT_EQ(recordOps[1]["op"], "stop");
+    EXPECT_EQ(recordOps[1]["file"], "recordPageOne.aif");
+    int64_t frames = 0;
+    EXPECT_TRUE(playsWhole(dir / "data" / "recordPageOne.aif", frames));
+    EXPECT_GT(frames, 0);
+  }
 }
 
 TEST(ReadingPanel, RecordWaitsForACharacterAndTheTextGoesAndComesBack) {

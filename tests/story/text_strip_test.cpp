@@ -320,3 +320,34 @@ TEST(StripTap, IgnoredDuringTheReading) {
 }
 
 }  // namespace
+
+// A narration cut short (half of page one's file) against the page's full word times:
+// a warning, and each reading's highlight ends the frame its voice ends, the page
+// then as live as after any reading.
+TEST(StripShortNarration, TheHighlightStopsWhenTheVoiceEnds) {
+  std::string voice = testrun::slurp(testrun::sourceAssets() + "/media/page1voice.ogg");
+  auto assets = testrun::assetsWith("story-short-voice-assets", {{"media/page1voice.ogg", voice.substr(0, voice.size() / 2)}});
+  auto r = testrun::runApp("story-short-voice", kOpenBook + "wait 15000\ndump idle\n" + kTapPlay + "wait 15000\n",
+                           "--local-time 09:00:00 --assets " + testrun::quote(assets.string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto warnings = events(r, "warn");
+  ASSERT_EQ(warnings.size(), 1u) << r.traceText();
+  EXPECT_NE(warnings[0]["msg"].get<std::string>().find("media/page1voice.ogg"), std::string::npos);
+  auto ends = audio(r, "end", 1);
+  std::vector<Json> blacks;
+  for (auto& h : highlights(r))
+    if (h["color"] == "black") blacks.push_back(h);
+  ASSERT_EQ(ends.size(), 2u);
+  ASSERT_EQ(blacks.size(), 2u);
+  const size_t words = mysplit(pageContent(1).text).size();
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(ends[i]["completed"], true);
+    EXPECT_EQ(t(blacks[i]), t(ends[i]));
+    size_t reds = 0;
+    for (auto& h : highlights(r)) reds += h["color"] == "red" && t(h) < t(ends[i]) && (i == 0 || t(h) > t(ends[0]));
+    EXPECT_GT(reds, 0u);
+    EXPECT_LT(reds, words);
+  }
+  EXPECT_FALSE(r.dump("idle")["state"]["allStop"]);
+  EXPECT_EQ(field(r.dump("idle"), "nextBtn", "alpha"), 1);
+}

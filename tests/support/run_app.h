@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,36 @@ inline std::vector<std::string> appArgs(const fs::path& script, const fs::path& 
 }
 // The resource folder of the checkout.
 inline std::string sourceAssets() { return std::string(TARIMBO_SOURCE_DIR) + "/assets"; }
+
+// A resource folder that is the checkout's (linked, not copied) but for the files
+// `files` names by resource path, which hold the bytes given (new ones are added).
+inline fs::path assetsWith(const std::string& name, const std::map<std::string, std::string>& files) {
+  fs::path dir = freshDir(name);
+  // Links every entry of `src` into `dst` but those on the way to a file of ours.
+  auto mirror = [&](auto& self, const fs::path& src, const fs::path& dst, const std::string& prefix) -> void {
+    fs::create_directories(dst);
+    for (auto& e : fs::directory_iterator(src)) {
+      std::string rel = prefix + e.path().filename().string();
+      bool onTheWay = false;
+      for (auto& f : files) onTheWay |= f.first == rel || f.first.rfind(rel + "/", 0) == 0;
+      if (!onTheWay) fs::create_symlink(e.path(), dst / e.path().filename());
+      else if (e.is_directory()) self(self, e.path(), dst / e.path().filename(), rel + "/");
+    }
+  };
+  mirror(mirror, sourceAssets(), dir, "");
+  for (auto& [rel, bytes] : files) {
+    fs::create_directories((dir / rel).parent_path());
+    std::ofstream(dir / rel, std::ios::binary) << bytes;
+  }
+  return dir;
+}
+
+// The checkout's resource folder but for these settings.
+inline fs::path assetsWithSettings(const std::string& name, const nlohmann::json& changes) {
+  auto settings = nlohmann::json::parse(std::ifstream(fs::path(sourceAssets()) / "data" / "settings.json"));
+  settings.update(changes);
+  return assetsWith(name, {{"data/settings.json", settings.dump(2)}});
+}
 
 // Starts the app with `args` (appArgs and the like) without waiting for it, for tests that
 // signal or kill it; its pid, or -1.

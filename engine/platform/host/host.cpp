@@ -9,6 +9,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,6 +35,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string defaultDataDir(const AppHooks& hooks) {
+  // An empty or relative XDG_DATA_HOME is to be ignored, as if unset; SDL would put
+  // the folder at the file system's root, or under whatever folder the app starts in.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] != '/') ::unsetenv("XDG_DATA_HOME");
   char* p = SDL_GetPrefPath(hooks.organization.c_str(), hooks.appName.c_str());
   std::string dir = p ? p : "data";
   SDL_free(p);
@@ -140,8 +144,12 @@ int run(const Options& opt, const Script& script, const AppHooks& hooks, Trace l
   // Orderly shutdown: the app's workers first, then everything the scenes hold. The trace
   // ends with the run: what shutting down stops is not something the app did.
   checker.stop();
+  // A run a signal ended is the app's own end: what stopping it finishes (a recording
+  // under way) is traced like anything else it does.
+  const bool byDevice = stopSignal() != 0;
+  if (byDevice && hooks.stop) hooks.stop();
   engine.trace.close();
-  if (hooks.stop) hooks.stop();
+  if (!byDevice && hooks.stop) hooks.stop();
   engine.runtime.reset();
   if (engine.runtime.audio) engine.runtime.audio->stop(0);
   platform.reset();
