@@ -36,7 +36,9 @@ void RecordPage::show(eng::ScenePhase phase) {
   contents_.showFirstBoard();
   fadeInStaticImages();
   contents_.build(entry_.contents.atShow);
-  panel_ = std::make_unique<StaticText>(d.pages[static_cast<size_t>(entry_.number - 1)].text, entry_.scene);
+  const auto& page = d.pages[static_cast<size_t>(entry_.number - 1)];
+  panel_ = std::make_unique<StaticText>(
+      page.text, entry_.scene, NarrationSource{soundPath("media/page" + std::to_string(entry_.number) + "voice"), page.times});
   pageBtn_->x = static_cast<float>(d.pageBtnPos.value_or(455));
   pageBtn_->y = static_cast<float>(d.recordPgeBtnY.value_or(245));
   homeBtn_->x = static_cast<float>(d.recordingBtnPos.value_or(25));

@@ -96,7 +96,8 @@ void OwnVoice::dispose() { slot_.release(); }
 
 // ---- building the panel
 
-StaticText::StaticText(const std::string& text, const std::string& recordName) {
+StaticText::StaticText(const std::string& text, const std::string& recordName, NarrationSource narration)
+    : narration_(std::move(narration)) {
   gCurrent = this;
   const auto& sys = eng::runtime().system;
   recordFileName_ = recordingFileName(recordName, sys.environment, sys.platformName);
@@ -375,10 +376,14 @@ void StaticText::workOutWordTimes() {
   if (words_.empty()) return;
   wordTimes_.reset();
   // The job belongs to the panel and goes with it, so its answer always finds the panel.
-  wordTimesJob_ = std::make_unique<WordTimesJob>(documents(), recordFileName_, text_, [this](const WordTimes& t) {
-    wordTimes_ = t;
-    wordTimesJob_.reset();
-  });
+  auto narration = narration_.sound.empty() ? nullptr : loadPageNarration(narration_);
+  wordTimesJob_ = std::make_unique<WordTimesJob>(
+      documents(), recordFileName_, text_,
+      [this](const WordTimes& t) {
+        wordTimes_ = t;
+        wordTimesJob_.reset();
+      },
+      std::move(narration));
 }
 
 void StaticText::startHighlight() {
@@ -402,11 +407,16 @@ void StaticText::followPlayback(double t) {
   lastFrameMs_ = t;
   if (!wordTimes_) return;  // still being worked out: the words catch up when they are
   const auto& times = wordTimes_->words;
-  while (nextWord_ < times.size() && nextWord_ < words_.size() && playedMs_ >= times[nextWord_].startMs) {
-    words_[nextWord_]->fill = kRed;
+  // A word the reading did not reach stays black; the others turn red as they are heard.
+  const double heardMs = playedMs_ - audio().outputLatencyMs();
+  while (nextWord_ < times.size() && nextWord_ < words_.size() &&
+         (!times[nextWord_].read || heardMs >= times[nextWord_].startMs)) {
+    if (times[nextWord_].read) {
+      words_[nextWord_]->fill = kRed;
+      ++litWords_;
+      eng::trace().event("highlight", {{"index", static_cast<int>(nextWord_ + 1)}, {"color", "red"}});
+    }
     ++nextWord_;
-    litWords_ = nextWord_;
-    eng::trace().event("highlight", {{"index", static_cast<int>(nextWord_)}, {"color", "red"}});
   }
 }
 

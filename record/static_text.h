@@ -22,6 +22,7 @@
 #include "engine/audio/voice_slot.h"
 #include "engine/display/display.h"
 #include "engine/frame/timers.h"
+#include "record/page_narration.h"
 #include "record/word_times.h"
 
 namespace tarimbo {
@@ -57,8 +58,9 @@ class StaticText {
   static constexpr double kRecordLimitMs = 60000;
   static constexpr int kSampleRate = 22050;
 
-  // `loadText`: builds the panel for the page's `text`; `recordName` is the page's scene name.
-  StaticText(const std::string& text, const std::string& recordName);
+  // `loadText`: builds the panel for the page's `text`; `recordName` is the page's scene name;
+  // `narration`, the page's narration, is what the child's reading is matched against.
+  StaticText(const std::string& text, const std::string& recordName, NarrationSource narration = {});
   ~StaticText();  // removes whatever of the panel is still on the stage
   StaticText(const StaticText&) = delete;
   StaticText& operator=(const StaticText&) = delete;
@@ -125,6 +127,7 @@ class StaticText {
   OwnVoice ownVoice_;
 
   std::string text_;
+  NarrationSource narration_;
   std::vector<std::shared_ptr<eng::Text>> words_;
   std::optional<WordTimes> wordTimes_;
   std::unique_ptr<WordTimesJob> wordTimesJob_;

@@ -32,7 +32,9 @@ void store(const std::string& folder, const std::string& recordingName, const Wo
   j["recording"] = recordingName;
   j["lengthMs"] = t.lengthMs;
   auto words = nlohmann::ordered_json::array();
-  for (auto& w : t.words) words.push_back({std::round(w.startMs), std::round(w.endMs)});
+  // A word the reading did not reach is null.
+  for (auto& w : t.words)
+    words.push_back(w.read ? nlohmann::ordered_json{std::round(w.startMs), std::round(w.endMs)} : nlohmann::ordered_json());
   j["words"] = std::move(words);
   std::string error;
   if (!eng::writeFileAtomically(pathOf(folder, wordTimesFileName(recordingName)), j.dump() + "\n", &error))
@@ -60,24 +62,32 @@ std::optional<WordTimes> loadWordTimes(const std::string& folder, const std::str
   t.lengthMs = j["lengthMs"].get<double>();
   if (std::abs(t.lengthMs - *length) > kLengthToleranceMs) return std::nullopt;
   for (auto& w : j["words"]) {
+    if (w.is_null()) {  // not read (files from before had every word)
+      t.words.push_back({0, 0, false});
+      continue;
+    }
     if (!w.is_array() || w.size() != 2 || !w[0].is_number() || !w[1].is_number()) return std::nullopt;
     t.words.push_back({w[0].get<double>(), w[1].get<double>()});
   }
-  // No words (nothing heard) is an answer too; otherwise one time per word, in order.
+  // No words (nothing heard) is an answer too; otherwise one time per word, the read ones in order.
   if (!t.words.empty() && t.words.size() != wordCount) return std::nullopt;
-  for (size_t k = 1; k < t.words.size(); ++k)
-    if (!(t.words[k].startMs > t.words[k - 1].startMs)) return std::nullopt;
+  const eng::WordSpan* before = nullptr;
+  for (auto& w : t.words) {
+    if (!w.read) continue;
+    if (before && !(w.startMs > before->startMs)) return std::nullopt;
+    before = &w;
+  }
   return t;
 }
 
 WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
-                           std::function<void(const WordTimes&)> done)
+                           std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration)
     : folder_(folder), recordingName_(recordingName), done_(std::move(done)) {
   std::vector<eng::AlignWord> words;
   for (auto& w : scroll::mysplit(text)) words.push_back(eng::alignWord(w));
   // A window matches off the frame thread; a headless run where its steps say, so it repeats exactly.
   aligner_ = std::make_unique<eng::RecordingAligner>(pathOf(folder, recordingName), std::move(words),
-                                                     !eng::runtime().system.headless);
+                                                     !eng::runtime().system.headless, std::move(narration));
   listener_ = eng::runtime().addFrameListener([this](double) { step(); });
 }
 

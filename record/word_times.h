@@ -20,7 +20,7 @@ namespace tarimbo {
 
 struct WordTimes {
   double lengthMs = 0;
-  std::vector<eng::WordSpan> words;  // empty when no speech was heard
+  std::vector<eng::WordSpan> words;  // empty when no reading was heard; some not read when it stopped early
 };
 
 // "recordPageOne.aif" -> "recordPageOne.json"; a bare name gets ".json".
@@ -35,8 +35,9 @@ std::optional<WordTimes> loadWordTimes(const std::string& folder, const std::str
 // runs on the frame they are ready (not when the job is dropped first).
 class WordTimesJob {
  public:
+  // With `narration` (of `text`), the recording is matched against it.
   WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
-               std::function<void(const WordTimes&)> done);
+               std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration = nullptr);
   ~WordTimesJob();
   WordTimesJob(const WordTimesJob&) = delete;
   WordTimesJob& operator=(const WordTimesJob&) = delete;

@@ -83,13 +83,15 @@ std::vector<double> tickTimes(const std::vector<double>& times, size_t n) {
   // Word 1 turns red 1 ms after the narration starts and each later word the
   // previous word's duration after it: word k at 1 ms + the first k-1 durations.
   // The reading ends the last duration after the last word.
+  // All shifted by the output's latency, so each word turns red as it is heard.
+  const double first = kFirstTickMs + eng::runtime().audio->outputLatencyMs();
   std::vector<double> at;
   at.reserve(n + 1);
-  at.push_back(kFirstTickMs);
+  at.push_back(first);
   double sum = 0;
   for (size_t k = 1; k <= n; ++k) {
     sum += (k - 1 < times.size() ? times[k - 1] : 0) * 1000;
-    at.push_back(kFirstTickMs + sum);
+    at.push_back(first + sum);
   }
   return at;
 }

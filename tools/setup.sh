@@ -9,6 +9,7 @@ packages=(
   libsndfile1-dev libvorbis-dev libpng-dev libharfbuzz-dev libharfbuzz-bin nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libespeak-ng-dev espeak-ng-data
   python3-numpy             # the voices check (art/sounds/voices_check.py)
+  sox                       # the aligner's accuracy bench (bench/alignment_accuracy.cpp) slows and pitches its readings
   clang libclang-rt-14-dev   # the fuzzers (tools/fuzz.sh): clang with libFuzzer and the sanitizers
 )
 

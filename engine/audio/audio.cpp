@@ -90,10 +90,6 @@ SoundHandle makeSound(AudioBackend& backend, const std::string& name,
 
 }  // namespace
 
-namespace {
-
-// A sound's bytes: the file asked for, or where that is not shipped, the Ogg file
-// of the same name (a platform whose own sound type the assets do not carry).
 std::optional<std::vector<uint8_t>> readShipped(const std::string& resourcePath) {
   auto bytes = resources().read(resourcePath);
   if (bytes) return bytes;
@@ -102,8 +98,6 @@ std::optional<std::vector<uint8_t>> readShipped(const std::string& resourcePath)
     return bytes;
   return resources().read(resourcePath.substr(0, dot) + ".ogg");
 }
-
-}  // namespace
 
 SoundHandle Audio::loadSound(const std::string& resourcePath) {
   return makeSound(*backend_, resourcePath, readShipped(resourcePath));
@@ -230,6 +224,8 @@ bool Audio::isChannelPlaying(int channel) const {
   auto* c = ch(channel);
   return c && c->active && !c->paused;
 }
+
+double Audio::outputLatencyMs() const { return backend_->outputLatencyMs(); }
 
 bool Audio::isChannelPaused(int channel) const {
   auto* c = ch(channel);

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct SoundEnd {
 using SoundCallback = std::function<void(const SoundEnd&)>;
 
 class AudioBackend;
+
+// A sound's bytes: the file asked for, or where that is not shipped, the Ogg file
+// of the same name (a platform whose own sound type the assets do not carry).
+std::optional<std::vector<uint8_t>> readShipped(const std::string& resourcePath);
 
 class Audio {
  public:
@@ -93,6 +98,9 @@ class Audio {
   void resume(int channel);
   bool isChannelPlaying(int channel) const;  // playing and not paused
   bool isChannelPaused(int channel) const;
+  // How far the sound heard lags behind the sound played (0 in headless runs):
+  // what follows a voice on screen waits this long.
+  double outputLatencyMs() const;
   bool isChannelActive(int channel) const;   // playing or paused
   void setVolume(int channel, double volume);
   double getVolume(int channel) const;

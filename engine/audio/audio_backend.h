@@ -51,6 +51,10 @@ class AudioBackend {
   // in the order they ended. A backend may report a channel that was halted or has
   // been given a new sound since; the layer ignores what no longer matches its state.
   virtual std::vector<int> finished(double nowMs) = 0;
+
+  // How long after a play() the sound reaches the speaker: the mixer's buffer,
+  // plus the device's where the platform says. 0 where nothing is heard.
+  virtual double outputLatencyMs() const { return 0; }
 };
 
 // Headless runs: no sound is mixed; a channel is busy for exactly the length of

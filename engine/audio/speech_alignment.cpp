@@ -33,53 +33,24 @@ struct Run {
   size_t first, last;  // frames, inclusive
 };
 
-double percentile(std::vector<float> v, double p) {
-  if (v.empty()) return 0;
-  size_t k = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-  return v[k];
-}
-
 double sq(double x) { return x * x; }
 
 }  // namespace
 
-SpeechAligner::SpeechAligner(int sampleRate, std::vector<AlignWord> words)
-    : rate_(std::max(1, sampleRate)), words_(std::move(words)) {
-  hop_ = std::max<size_t>(1, static_cast<size_t>(rate_ * kFrameMs / 1000.0));
-  window_ = 2 * hop_;
-}
+SpeechAligner::SpeechAligner(int sampleRate, std::vector<AlignWord> words, std::shared_ptr<const Narration> narration)
+    : words_(std::move(words)), narration_(std::move(narration)), frames_(sampleRate, narration_ != nullptr, voiceWarps()) {}
 
 void SpeechAligner::feed(const int16_t* samples, size_t count) {
   samples_ += count;
-  pending_.insert(pending_.end(), samples, samples + count);
-  size_t at = 0;
-  for (; at + window_ <= pending_.size(); at += hop_) frame(pending_.data() + at);
-  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-void SpeechAligner::frame(const float* s) {
-  double mean = 0;
-  for (size_t i = 0; i < window_; ++i) mean += s[i];
-  mean /= static_cast<double>(window_);
-  double energy = 0;
-  int crossings = 0;
-  double prev = s[0] - mean;
-  for (size_t i = 0; i < window_; ++i) {
-    double x = s[i] - mean;
-    energy += x * x;
-    if ((x >= 0) != (prev >= 0)) ++crossings;
-    prev = x;
-  }
-  energy /= static_cast<double>(window_);
-  // 0 dB is one unit of a 16-bit sample; digital silence sits at -30 dB.
-  energyDb_.push_back(static_cast<float>(10 * std::log10(energy + 1e-3)));
-  zcr_.push_back(static_cast<float>(crossings) / static_cast<float>(window_));
+  const auto heard = static_cast<uint64_t>(kMaxHeardMs * frames_.sampleRate() / 1000);
+  if (frames_.samples() < heard) frames_.feed(samples, std::min<uint64_t>(count, heard - frames_.samples()));
 }
 
 Alignment SpeechAligner::finish() {
   Alignment out;
-  out.lengthMs = static_cast<double>(samples_) * 1000.0 / rate_;
+  out.lengthMs = static_cast<double>(samples_) * 1000.0 / frames_.sampleRate();
+  const auto& energyDb_ = frames_.energyDb();
+  const auto& zcr_ = frames_.zeroCrossings();
   const size_t n = energyDb_.size();
   const double frameMs = kFrameMs;
   if (words_.empty()) {
@@ -137,6 +108,13 @@ Alignment SpeechAligner::finish() {
     if (static_cast<double>(r.last - r.first + 1) * frameMs >= kMinRunMs) runs.push_back(r);
   if (runs.empty()) {
     out.problem = "no speech found (silence or steady noise only)";
+    return out;
+  }
+  if (narration_ && narration_->wordStartsMs().size() == words_.size()) {
+    std::vector<char> speech(n, 0);
+    for (auto& r : runs) std::fill(speech.begin() + static_cast<std::ptrdiff_t>(r.first),
+                                   speech.begin() + static_cast<std::ptrdiff_t>(r.last) + 1, 1);
+    matchNarration(frames_, speech, *narration_, out);
     return out;
   }
 
@@ -270,14 +248,15 @@ struct RecordingAligner::Matching {
   std::atomic<bool> done{false};
 };
 
-RecordingAligner::RecordingAligner(const std::string& path, std::vector<AlignWord> words, bool aside)
+RecordingAligner::RecordingAligner(const std::string& path, std::vector<AlignWord> words, bool aside,
+                                   std::shared_ptr<const Narration> narration)
     : aside_(aside) {
   if (!reader_.open(path)) {
     result_.problem = "cannot read the recording";
     done_ = true;
     return;
   }
-  aligner_ = std::make_unique<SpeechAligner>(reader_.info().sampleRate, std::move(words));
+  aligner_ = std::make_unique<SpeechAligner>(reader_.info().sampleRate, std::move(words), std::move(narration));
 }
 
 RecordingAligner::~RecordingAligner() = default;  // a matching under way finishes on its own

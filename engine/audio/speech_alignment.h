@@ -1,16 +1,17 @@
 // Where each word of a known text starts in a recording of someone reading it.
 //
-// Plain signal processing, no model: short frames are classed as speech or
+// Plain signal processing, no model. Short frames are classed as speech or
 // pause by their energy and zero crossings against a noise floor taken from
-// the recording itself; the runs of speech are then matched to the words by
-// dynamic programming, each word weighted by its length in syllables. A child
-// reading word by word leaves a pause after nearly every word; an adult
-// reading in phrases leaves pauses between phrases only, and the words of a
-// phrase share its run by weight, each boundary moved to the quietest moment
-// nearby. Both come out of the same matching.
+// the recording itself. With a narration of the same text (its word starts
+// known), the recording is matched against it spectrum by spectrum
+// (narration_match.h) and the narration's word starts carry over, whatever the
+// pace, the pauses or the voice; words past where the reading stops are not
+// read. Without one, the runs of speech are matched to the words by dynamic
+// programming, each word weighted by its length in syllables, the words of a
+// phrase sharing its run by weight.
 //
 // The work can be spread over frames: feed() takes the samples in pieces of
-// any size, finish() matches (microseconds for a page of text).
+// any size, finish() matches (milliseconds for a page of text).
 #pragma once
 
 #include <cstdint>
@@ -19,12 +20,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/narration_match.h"
 #include "engine/audio/sound_file.h"
+#include "engine/audio/speech_frames.h"
 
 namespace eng {
 
 struct WordSpan {
   double startMs = 0, endMs = 0;
+  bool read = true;  // false: the reading stopped before this word
 };
 
 // What the matching knows of a word: how long it is, and how likely a reader
@@ -35,30 +39,30 @@ struct AlignWord {
 };
 
 struct Alignment {
-  std::vector<WordSpan> words;  // one per weight given, in order; empty when no speech was found
+  std::vector<WordSpan> words;  // one per word given, in order; empty when no reading was found
   double lengthMs = 0;          // of the recording
   std::string problem;          // why there are no words, when there are none
 };
 
 class SpeechAligner {
  public:
-  SpeechAligner(int sampleRate, std::vector<AlignWord> words);
+  // With `narration` (of the same words), the recording is matched against it.
+  SpeechAligner(int sampleRate, std::vector<AlignWord> words, std::shared_ptr<const Narration> narration = nullptr);
 
   // The next samples of the recording, mono, full scale +-32768.
   void feed(const int16_t* samples, size_t count);
   // Matches the words to what was heard. Call once, after the last feed().
   Alignment finish();
 
-  static constexpr double kFrameMs = 10;  // one frame every 10 ms, each 20 ms long
+  static constexpr double kFrameMs = SpeechFrames::kHopMs;
+  // Only this much of a recording is heard (the app records a minute at most), so a
+  // long file found in its place costs no more than that.
+  static constexpr double kMaxHeardMs = 120000;
 
  private:
-  void frame(const float* s);
-
-  int rate_;
   std::vector<AlignWord> words_;
-  size_t hop_, window_;
-  std::vector<float> pending_;           // samples not yet framed
-  std::vector<float> energyDb_, zcr_;    // per frame
+  std::shared_ptr<const Narration> narration_;
+  SpeechFrames frames_;
   uint64_t samples_ = 0;
 };
 
@@ -71,7 +75,8 @@ class SpeechAligner {
 // result comes depends on the steps alone.
 class RecordingAligner {
  public:
-  RecordingAligner(const std::string& path, std::vector<AlignWord> words, bool aside = false);
+  RecordingAligner(const std::string& path, std::vector<AlignWord> words, bool aside = false,
+                   std::shared_ptr<const Narration> narration = nullptr);
   ~RecordingAligner();
   RecordingAligner(const RecordingAligner&) = delete;
   RecordingAligner& operator=(const RecordingAligner&) = delete;

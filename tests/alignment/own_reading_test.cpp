@@ -127,3 +127,33 @@ TEST(OwnReading, StoredTimesThatDoNotFitTheRecordingAreWorkedOutAgainWhenItPlays
   auto stored = nlohmann::json::parse(std::ifstream(data / "recordPageOne.json"));
   EXPECT_NEAR(stored["lengthMs"].get<double>(), ms, 1);
 }
+
+// A child who reads the first sentence and stops: that sentence lights up at the
+// child's times, the rest of the page stays black, and the stored times say so.
+TEST(OwnReading, AReadingOfTheFirstSentenceOnlyLightsThatSentence) {
+  synth::Speaker speaker;
+  auto words = pageOneWords();
+  size_t sentence = 0;
+  while (sentence < words.size() && words[sentence].find("।") == std::string::npos) ++sentence;
+  ++sentence;
+  ASSERT_LT(sentence, words.size());
+  auto child = synth::childReading(speaker, std::vector<std::string>(words.begin(), words.begin() + sentence), 9);
+  double ms = child.samples.size() * 1000.0 / child.rate;
+  auto data = testrun::freshDir("own-partial-data");
+  // The stop is tapped three seconds late: the file microphone gives digital silence.
+  auto r = testrun::runApp("own-partial", recordAndPlay(ms + 3000),
+                           "--local-time 10:00:00 --microphone " + testrun::quote(writeWav("own-partial-voice", child).string()),
+                           data);
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto lit = highlights(r);
+  ASSERT_EQ(lit.size(), sentence + 1) << r.traceText();
+  const double start = channelOnePlay(r, 0);
+  for (size_t k = 0; k < sentence; ++k) {
+    EXPECT_EQ(lit[k]["index"], static_cast<int>(k + 1));
+    EXPECT_NEAR(t(lit[k]) - start, child.truthMs[k], 250) << "word " << k + 1;
+  }
+  EXPECT_EQ(lit.back()["index"], 0);
+  auto stored = nlohmann::json::parse(std::ifstream(data / "recordPageOne.json"));
+  ASSERT_EQ(stored["words"].size(), words.size());
+  for (size_t k = 0; k < words.size(); ++k) EXPECT_EQ(stored["words"][k].is_null(), k >= sentence) << "word " << k + 1;
+}

@@ -22,13 +22,17 @@ struct Reading {
 
 class Speaker {
  public:
-  Speaker() {
+  explicit Speaker(const char* voice = "bn") {  // one at a time
     rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate_ <= 0) throw std::runtime_error("espeak-ng did not start");
     espeak_SetSynthCallback(&Speaker::collect);
-    if (espeak_SetVoiceByName("bn") != EE_OK) throw std::runtime_error("espeak-ng has no Bengali voice");
+    if (espeak_SetVoiceByName(voice) != EE_OK) throw std::runtime_error(std::string("espeak-ng has no voice ") + voice);
   }
   ~Speaker() { espeak_Terminate(); }
+  // espeak-ng starts once a process: one speaker changes voices.
+  void setVoice(const char* voice) {
+    if (espeak_SetVoiceByName(voice) != EE_OK) throw std::runtime_error(std::string("espeak-ng has no voice ") + voice);
+  }
   int rate() const { return rate_; }
 
   // Speaks `text`; returns its samples and the starts (ms) of the words espeak reported.

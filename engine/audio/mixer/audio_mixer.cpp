@@ -170,6 +170,8 @@ void onMusicFinished() {
 
 class MixerBackend : public AudioBackend {
  public:
+  double latencyMs = 0;
+  double outputLatencyMs() const override { return latencyMs; }
   ~MixerBackend() override {
     Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
@@ -337,13 +339,14 @@ class MixerBackend : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> makeMixerBackend() {
+  constexpr int kMixBufferFrames = 1024;
   auto fail = [](const std::string& why) -> std::unique_ptr<AudioBackend> {
     trace().warn("no audio device (" + why + "); sounds play silently");
     return makeVirtualBackend();
   };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kMixBufferFrames) != 0) {
     std::string why = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail(why);
@@ -358,7 +361,13 @@ std::unique_ptr<AudioBackend> makeMixerBackend() {
   }
   Mix_ChannelFinished(onChannelFinished);
   Mix_HookMusicFinished(onMusicFinished);
-  return std::make_unique<MixerBackend>();
+  int freq = MIX_DEFAULT_FREQUENCY, channels = 2;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  auto backend = std::make_unique<MixerBackend>();
+  // A sound started now is heard once the buffer being played has gone out.
+  backend->latencyMs = 1000.0 * kMixBufferFrames / std::max(1, freq);
+  return backend;
 }
 
 }  // namespace eng
