@@ -572,7 +572,7 @@ class PaintGame : public eng::Scene {
       if (!*h) continue;
       (*h)->touch = nullptr;
       eng::runtime().tweens.cancel(h->get());
-      tweenTo(*h, eng::alphaTo(0, 750, [this, h] { removeAndClear(*h); }));
+      tweenTo(*h, eng::alphaTo(0, 750, [h] { removeAndClear(*h); }));
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <random>
 
 namespace tarimbo::paint {
@@ -18,11 +19,28 @@ std::string capitalised(std::string s) {
 
 int clamp13(int v) { return v < 1 || v > 3 ? 0 : v; }
 
+// Uniform on 1..3 from the generator's 32-bit draws: multiply and shift, drawing again for
+// the few that would bias it (Lemire's method). Written out because each standard library's
+// uniform_int_distribution draws its own way, and the same seed must ask the same question
+// everywhere; this is the draw GCC's library makes.
+int draw1to3(std::mt19937& rng) {
+  constexpr std::uint32_t range = 3;
+  std::uint64_t product = std::uint64_t{rng()} * range;
+  auto low = static_cast<std::uint32_t>(product);
+  if (low < range) {
+    const std::uint32_t threshold = static_cast<std::uint32_t>(-range) % range;
+    while (low < threshold) {
+      product = std::uint64_t{rng()} * range;
+      low = static_cast<std::uint32_t>(product);
+    }
+  }
+  return 1 + static_cast<int>(product >> 32);
+}
+
 // Uniform on 1..3, drawn again while it equals `last`.
 int drawOtherThan(std::mt19937& rng, int last) {
-  std::uniform_int_distribution<int> pick(1, 3);
   int v;
-  do v = pick(rng);
+  do v = draw1to3(rng);
   while (v == last);
   return v;
 }

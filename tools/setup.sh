@@ -11,7 +11,10 @@ packages=(
   python3-numpy             # the voices check (art/sounds/voices_check.py)
   sox                       # the aligner's accuracy bench (bench/alignment_accuracy.cpp) slows and pitches its readings
   clang libclang-rt-14-dev   # the fuzzers (tools/fuzz.sh): clang with libFuzzer and the sanitizers
+  emscripten nodejs chromium vorbis-tools   # the browser build and its tests (tools/web.sh)
 )
+# npm is its own package in Debian, but comes inside some other builds of Node.js.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

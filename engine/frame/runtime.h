@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -41,6 +42,27 @@ struct InputEvent {
   int id = 0;
   KeyEvent key;
   AppEvent app = AppEvent::Suspend;
+
+  static InputEvent touch(Phase phase, float x, float y, int id) {
+    InputEvent e;
+    e.phase = phase;
+    e.x = x;
+    e.y = y;
+    e.id = id;
+    return e;
+  }
+  static InputEvent keyEvent(std::string name, KeyPhase phase) {
+    InputEvent e;
+    e.type = Type::Key;
+    e.key = {std::move(name), phase};
+    return e;
+  }
+  static InputEvent appEvent(AppEvent type) {
+    InputEvent e;
+    e.type = Type::App;
+    e.app = type;
+    return e;
+  }
 };
 
 class Runtime {

@@ -1,7 +1,5 @@
 #include "engine/services/analytics.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -15,6 +13,7 @@
 #include "engine/base/trace.h"
 #include "engine/base/files.h"
 #include "engine/base/json_guard.h"
+#include "engine/services/http_post.h"
 
 namespace eng {
 
@@ -68,77 +67,14 @@ std::string hex16(std::mt19937_64& rng) {
   return buf;
 }
 
-// Only http and https collectors; anything else (or no parsable URL) is refused.
-bool isHttpUrl(const std::string& url) {
-  CURLU* u = curl_url();
-  if (!u) return false;
-  bool ok = false;
-  char* scheme = nullptr;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
-    std::string s = scheme;
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    ok = s == "http" || s == "https";
-  }
-  curl_free(scheme);
-  curl_url_cleanup(u);
-  return ok;
-}
-
-// libcurl's global setup must come before any thread uses it and its cleanup after
-// the last handle of any user has gone: the process's lifetime, not an engine's
-// (a test run brings many engines up and down).
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t discardBody(char*, size_t size, size_t n, void*) { return size * n; }
-
-// Nonzero aborts the transfer: lets shutdown() end a request that hangs.
-int abortOnStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
-// One libcurl easy handle, used by the worker thread alone.
+// Matomo requests over the platform's HTTP, used by the worker thread alone.
 class Sender {
  public:
-  Sender(const AnalyticsSettings& s, std::atomic<bool>& stop) : s_(s) {
-    curl_ = curl_easy_init();
-    if (!curl_) return;
-    headers_ = curl_slist_append(headers_, "Content-Type: application/json");
-    headers_ = curl_slist_append(headers_, "Expect:");  // no 100-continue round trip
-    curl_easy_setopt(curl_, CURLOPT_URL, s.collectorUrl.c_str());
-    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
-    curl_easy_setopt(curl_, CURLOPT_USERAGENT, s.appName.c_str());
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
-#endif
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeout.count()));
-    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(s.requestTimeout.count()));
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, discardBody);
-    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, abortOnStop);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &stop);
-  }
-  ~Sender() {
-    curl_slist_free_all(headers_);
-    if (curl_) curl_easy_cleanup(curl_);
-  }
-  Sender(const Sender&) = delete;
-  Sender& operator=(const Sender&) = delete;
+  Sender(const AnalyticsSettings& s, std::atomic<bool>& stop) : s_(s), http_(s, stop) {}
 
-  bool usable() const { return curl_ != nullptr; }
+  bool usable() const { return http_.usable(); }
 
-  std::string escape(const std::string& s) const {
-    char* e = curl_easy_escape(curl_, s.data(), static_cast<int>(s.size()));
-    std::string out = e ? e : "";
-    curl_free(e);
-    return out;
-  }
+  std::string escape(const std::string& s) const { return http_.escape(s); }
 
   // One Matomo tracking request, as a query string.
   std::string request(const nlohmann::ordered_json& item, const std::string& visitorId) const {
@@ -153,35 +89,17 @@ class Sender {
     return q;
   }
 
-  // POSTs the body; true on a 2xx answer. `error` says why not.
-  bool post(const std::string& body, std::string& error) {
-    curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    CURLcode rc = curl_easy_perform(curl_);
-    if (rc != CURLE_OK) {
-      error = curl_easy_strerror(rc);
-      return false;
-    }
-    long status = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) {
-      error = "HTTP " + std::to_string(status);
-      return false;
-    }
-    return true;
-  }
+  bool post(const std::string& body, std::string& error) { return http_.post(body, error); }
 
  private:
   const AnalyticsSettings& s_;
-  CURL* curl_ = nullptr;
-  curl_slist* headers_ = nullptr;
+  HttpPoster http_;
 };
 
 }  // namespace
 
 void Analytics::init(AnalyticsSettings settings) {
   shutdown();
-  initCurlOnce();
   settings_ = std::move(settings);
   settings_.maxQueued = std::max<std::size_t>(settings_.maxQueued, 1);
   settings_.batchSize = std::max<std::size_t>(settings_.batchSize, 1);

@@ -77,6 +77,24 @@ TEST(PaintRules, TheSameSecondDrawsTheSameQuestion) {
   EXPECT_EQ(a.colour1, b.colour1);
 }
 
+// The questions a run of seeds asks, as fixed numbers: every standard library's own
+// uniform_int_distribution draws differently, so these catch a build whose library
+// would ask another question than the desktop's for the same second.
+TEST(PaintRules, SeedsAskTheSameQuestionsOnEveryLibrary) {
+  struct Asked {
+    unsigned seed;
+    int shape, colour;
+  };
+  const Asked expected[] = {{0u, 2, 2},    {1u, 3, 3},    {59u, 1, 2},    {36000u, 3, 1},
+                            {4242u, 1, 3}, {86399u, 2, 1}, {3600u, 3, 2}, {7u, 1, 1}};
+  PaintRound round;  // one round: each question also avoids the one before it
+  for (const Asked& a : expected) {
+    round.setUpQuestion(a.seed);
+    EXPECT_EQ(round.currentShape, a.shape) << "seed " << a.seed;
+    EXPECT_EQ(round.colour1, a.colour) << "seed " << a.seed;
+  }
+}
+
 // Every sound the rules can name is in the resource folder, under the name the table gives it.
 TEST(PaintRules, SoundNamesFollowShapeAndColour) {
   using namespace tarimbo::paint;

@@ -27,6 +27,9 @@
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window/window_platform.h"
 #include "engine/services/resources.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/browser/browser_platform.h"
+#endif
 
 namespace eng {
 
@@ -125,6 +128,12 @@ EngineSetup engineSetup(const Options& opt, const AppHooks& hooks, Trace trace) 
 // The run itself, between SDL coming up and going down: the engine is built first and goes
 // last; the platform lives inside it; the app starts once both are up and stops before either goes.
 int run(const Options& opt, const Script& script, const AppHooks& hooks, Trace log) {
+#if defined(__EMSCRIPTEN__)
+  if (!opt.headless) {  // the page runs the frames from here on
+    runInBrowser(engineSetup(opt, hooks, std::move(log)), opt, hooks);
+    return 0;
+  }
+#endif
   Engine engine(engineSetup(opt, hooks, std::move(log)));
   std::unique_ptr<Platform> platform = opt.headless
                                            ? makeHeadlessPlatform(opt.width, opt.height)

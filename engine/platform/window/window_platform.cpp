@@ -94,26 +94,12 @@ class WindowPlatform final : public Platform {
  private:
   void touch(std::vector<InputEvent>& input, Phase phase, float px, float py, int id) {
     Point p = renderer_->letterbox().toContent({px, py});
-    InputEvent e;
-    e.type = InputEvent::Type::Touch;
-    e.phase = phase;
-    e.x = p.x;
-    e.y = p.y;
-    e.id = id;
-    input.push_back(e);
+    input.push_back(InputEvent::touch(phase, p.x, p.y, id));
   }
   void key(std::vector<InputEvent>& input, const std::string& name, KeyPhase phase) {
-    InputEvent e;
-    e.type = InputEvent::Type::Key;
-    e.key = {name, phase};
-    input.push_back(e);
+    input.push_back(InputEvent::keyEvent(name, phase));
   }
-  void app(std::vector<InputEvent>& input, AppEvent type) {
-    InputEvent e;
-    e.type = InputEvent::Type::App;
-    e.app = type;
-    input.push_back(e);
-  }
+  void app(std::vector<InputEvent>& input, AppEvent type) { input.push_back(InputEvent::appEvent(type)); }
   static std::string keyName(SDL_Keycode k) {
     // The desktop stands in for the hardware back key with Escape and Backspace.
     if (k == SDLK_AC_BACK || k == SDLK_ESCAPE || k == SDLK_BACKSPACE) return "back";
