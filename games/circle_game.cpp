@@ -71,6 +71,7 @@ class CircleGame : public TracingGame {
     // The dots lie above the scene.
     dots_ = eng::newGroup(&eng::runtime().scenes.stage());
     dots_->name = "drawnDots";
+    dots_->isLayer = true;  // laid one by one over the turning hand: drawn once each
 
     drawAngle = 1;
     prompts.play("2a");

@@ -70,6 +70,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // scene's backdrop: the renderer may keep it drawn in a layer of its own and
   // redraw that layer only when something in it changes. What it shows is the same.
   bool isBackdrop = false;
+  // A hint for a group whose content mostly grows (dots laid one by one) and is
+  // drawn over things that move: a window may keep it drawn in a texture of its
+  // own, drawing only what was added, and copy that in each frame.
+  bool isLayer = false;
   // Below alpha 1, the object (a group: everything in it) looks as if drawn whole and then
   // faded over black, instead of each part fading on its own, so parts that overlap (a picture
   // over the edge of its wings) show no seam. Scene views fade so; they cover the screen and the
