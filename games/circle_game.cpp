@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/app_context.h"
+#include "shared/app_context.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
 #include "engine/display/touch.h"

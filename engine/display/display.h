@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/geometry.h"
+#include "engine/base/geometry.h"
+#include "engine/graphics/text_engine.h"
 
 namespace eng {
 
@@ -199,7 +200,9 @@ class Line : public Shape {
   Bounds localBox() const override;
 };
 
-enum class TextAlign { Left, Center, Right };
+// The text engine texts measure themselves with, handed over by the engine while it is
+// up (none: a display list on its own, which estimates).
+void useTextEngine(TextEngine* text);
 
 // Text in a named font; its size is measured by the text engine when the text changes.
 class Text : public DisplayObject {

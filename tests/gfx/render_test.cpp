@@ -1,4 +1,4 @@
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

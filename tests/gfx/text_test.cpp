@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display/display.h"
+#include "engine/render/renderer.h"
 #include "engine/display/widgets.h"
-#include "engine/graphics/renderer.h"
 #include "gfx_fixture.h"
 #include "tests/support/run_app.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/engine.h"
-#include "engine/platform/host.h"
+#include "engine/platform/app_hooks.h"
 #include "engine/platform/options.h"
 
 namespace eng {

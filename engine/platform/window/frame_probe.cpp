@@ -15,7 +15,7 @@
 #endif
 
 #include "engine/display/display.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/window/frame_probe.h"
 
 namespace eng {
@@ -104,10 +104,10 @@ class WindowPlatform final : public Platform {
     Point p = renderer_->letterbox().toContent({px, py});
     input.push_back(InputEvent::touch(phase, p.x, p.y, id));
   }
-  void key(std::vector<InputEvent>& input, const std::string& name, const char* phase) {
+  void key(std::vector<InputEvent>& input, const std::string& name, KeyPhase phase) {
     input.push_back(InputEvent::keyEvent(name, phase));
   }
-  void app(std::vector<InputEvent>& input, const char* type) { input.push_back(InputEvent::appEvent(type)); }
+  void app(std::vector<InputEvent>& input, AppEvent type) { input.push_back(InputEvent::appEvent(type)); }
   static std::string keyName(SDL_Keycode k) {
     // The desktop stands in for the hardware back key with Escape and Backspace.
     if (k == SDLK_AC_BACK || k == SDLK_ESCAPE || k == SDLK_BACKSPACE) return "back";
@@ -149,17 +149,17 @@ class WindowPlatform final : public Platform {
           if (ev.key.keysym.sym == SDLK_F11) {
             if (!ev.key.repeat) toggleFullscreen();
           } else if (!ev.key.repeat) {
-            key(input, keyName(ev.key.keysym.sym), "down");
+            key(input, keyName(ev.key.keysym.sym), KeyPhase::Down);
           }
           break;
         case SDL_KEYUP:
-          if (ev.key.keysym.sym != SDLK_F11) key(input, keyName(ev.key.keysym.sym), "up");
+          if (ev.key.keysym.sym != SDLK_F11) key(input, keyName(ev.key.keysym.sym), KeyPhase::Up);
           break;
-        case SDL_APP_WILLENTERBACKGROUND: app(input, "applicationSuspend"); break;
-        case SDL_APP_DIDENTERFOREGROUND: app(input, "applicationResume"); break;
+        case SDL_APP_WILLENTERBACKGROUND: app(input, AppEvent::Suspend); break;
+        case SDL_APP_DIDENTERFOREGROUND: app(input, AppEvent::Resume); break;
         case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) app(input, "applicationSuspend");
-          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) app(input, "applicationResume");
+          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) app(input, AppEvent::Suspend);
+          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) app(input, AppEvent::Resume);
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
           break;
         default: break;

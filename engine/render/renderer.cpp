@@ -1,4 +1,4 @@
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,7 +13,7 @@
 
 #include "engine/graphics/images.h"
 #include "engine/graphics/text_engine.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/display/widgets.h"
 
 namespace eng {
