@@ -194,26 +194,32 @@ class WindowPlatform final : public Platform {
   // one is not shown late, and a sleep that overshoots does not push the next ones
   // back. The wait sleeps to shortly before the deadline and yields the rest; how
   // much before follows how late its recent sleeps woke (a busy machine wakes a
-  // sleeper milliseconds late). A frame that misses its deadline by more than a
-  // period starts the schedule again rather than rushing the next ones. Returns
-  // the milliseconds spent waiting.
+  // sleeper milliseconds late). What is left is slept in halves, each short enough
+  // that waking as late as its own length still lands before the deadline, and only
+  // the last fraction of a millisecond is yielded: a spin costs the battery. A frame
+  // that misses its deadline by more than a period starts the schedule again rather
+  // than rushing the next ones. Returns the milliseconds spent waiting.
   double awaitPresent() {
     const double now = nowMs();
     if (deadline_ <= 0 || now > deadline_ + period_) deadline_ = now;
     const double wake = deadline_ - kYieldMs - oversleep_;
     if (wake > now) {
-      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wake - now));
+      sleepMs(wake - now);
       const double late = nowMs() - wake;
       oversleep_ = std::clamp(std::max(late, oversleep_ * kOversleepDecay), 0.0, kMaxOversleepMs);
     }
+    for (double left = deadline_ - nowMs(); left > kSpinMs; left = deadline_ - nowMs()) sleepMs(left / 2);
     while (nowMs() < deadline_) std::this_thread::yield();
     deadline_ += period_;
     return nowMs() - now;
   }
 
-  // How long before its deadline a present stops sleeping and yields instead, beyond
-  // how late sleeps have been waking (that estimate decays each frame, up to a bound).
-  static constexpr double kYieldMs = 0.5, kOversleepDecay = 0.98, kMaxOversleepMs = 1.5;
+  static void sleepMs(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+
+  // How long before its deadline a present's first sleep ends, beyond how late sleeps
+  // have been waking (that estimate decays each frame, up to a bound); below kSpinMs
+  // the wait yields instead of sleeping.
+  static constexpr double kYieldMs = 0.5, kOversleepDecay = 0.98, kMaxOversleepMs = 1.5, kSpinMs = 0.15;
   // Making new textures (text, pictures) a frame may take: a new screenful comes in
   // over a few frames, each within its refresh period.
   static constexpr double kTextureBudgetMs = 4;
