@@ -35,9 +35,9 @@ const TitleStill kTableScene[] = {
     {"rightChair", "img/title/Chair.png", 564, 978, 270, -100},
     {"king", "img/title/Raja.png", 564, 978, 120, -150},
     {"queen", "img/title/Rani.png", 564, 978, 270, -130},
-    // (61.875, not 62: half its height, so the table reaches the screen's bottom edge and no
-    // row of floor shows under it)
-    {"table", "img/title/fullTableFood.png", 1398, 495, 185, -61.875f},
+    // (61.5, not 62: a little under half its height, so the table runs just past the screen's
+    // bottom edge and the rasteriser leaves no row of floor under it)
+    {"table", "img/title/fullTableFood.png", 1398, 495, 185, -61.5f},
 };
 
 struct MenuButton {
