@@ -8,8 +8,10 @@ at RATE, 44100 unless AUDIO_RATE says otherwise), `trace` and `clock`
 (bench/audio_clock.c). A sample's heard time is the stamp of the buffer
 write holding it plus its place in that buffer. The narration is found in the
 sound by its onset, refined by matching loudness envelopes against the
-decoded narration file (sox); each word is heard at the narration's start
-plus the content's durations before it. A word turns red at its trace line
+decoded narration file (sox); it is heard from that buffer's stamp on, and each
+word at the narration's start plus the content's durations before it, as a
+sound card plays at its rate (the disk driver's own pace wanders by a few
+tenths of a percent, which over a page would be tens of milliseconds). A word turns red at its trace line
 and shows at the next present.
 """
 import array
@@ -129,7 +131,8 @@ def main():
                 break
             at += size
         start, match = narration_start(sound, voice, first)
-        pickup.append((heard_ns(writes, start) - play) / 1e6)
+        begun = heard_ns(writes, start)
+        pickup.append((begun - play) / 1e6)
         lit = {}
         for ns, e in trace:
             if e.get("ev") == "highlight" and e.get("color") == "red" and ns > play:
@@ -137,9 +140,7 @@ def main():
         for k, s in enumerate(starts, 1):
             if k not in lit:
                 continue
-            heard = heard_ns(writes, start + round(s * RATE))
-            if heard is None:
-                continue
+            heard = begun + s * 1e9
             red.append((lit[k] - heard) / 1e6)
             p = first_after(presents, lit[k])
             if p is not None:

@@ -3,7 +3,7 @@
 #
 #   bench/highlight_latency.sh [APP] [RUNS]
 #
-# Runs the window app (Xvfb :58 when there is no display) on page 1 with its
+# Runs the window app (in Xvfb when there is no display) on page 1 with its
 # sound going to SDL's disk audio driver, which writes each mixed buffer to a
 # file when a sound card would be handed it, at the card's pace. The preloaded
 # bench/audio_clock.c stamps every buffer written, every trace line and every
@@ -15,15 +15,19 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 app=${1:-build/tarimbo-shapes}
 runs=${2:-3}
+work=$(mktemp -d)
 if [ -z "${DISPLAY:-}" ]; then
   command -v Xvfb >/dev/null || { echo "highlight_latency.sh: no display and no Xvfb (apt-get install xvfb)" >&2; exit 1; }
-  Xvfb :58 -screen 0 1280x800x24 >/dev/null 2>&1 &
+  # Xvfb picks a free display and writes its number.
+  Xvfb -displayfd 1 -screen 0 1280x800x24 >"$work/display" 2>/dev/null &
   xvfb=$!
-  trap 'kill $xvfb' EXIT
-  export DISPLAY=:58
-  sleep 1
+  trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+  while [ ! -s "$work/display" ]; do sleep 0.1; done
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+else
+  trap 'rm -rf "$work"' EXIT
 fi
-work=$(mktemp -d)
 cc -O2 -shared -fPIC -o "$work/audio_clock.so" "$here/audio_clock.c" -ldl -lpthread
 assets=$(dirname "$here")/assets
 for shift in app 0; do
@@ -43,4 +47,3 @@ for shift in app 0; do
   # shellcheck disable=SC2086
   python3 "$here/highlight_latency.py" "$assets" $logs
 done
-rm -rf "$work"
