@@ -284,8 +284,16 @@ void StaticText::startRecording() {
   if (!recorder->start(documents() + "/" + recordFileName_, recordFileName_, now(), kSampleRate)) return;
   r_ = std::move(recorder);
   recorderListener_ = eng::runtime().addFrameListener([this, alive = std::weak_ptr<bool>(alive_)](double t) {
-    if (auto a = alive.lock(); a && *a && r_) r_->update(t);
+    if (auto a = alive.lock(); !a || !*a || !r_) return;
+    r_->update(t);
+    // A recording the microphone or the file gave up on: the controls go back to rest
+    // (after this frame's listeners, since finishing removes this one).
+    if (!r_->isRecording() && isRecording_ && !abandoned_) {
+      abandoned_ = true;
+      eng::runtime().timers.performWithDelay(0, guard([this] { finishRecording(); }));
+    }
   });
+  abandoned_ = false;
 
   auto& d = data();
   gates::holdInput();
@@ -326,7 +334,8 @@ void StaticText::finishRecording() {
   if (r_) r_->stop(now());
   stopRecorderListener();
   isRecording_ = false;
-  workOutWordTimes();
+  // A recording given up on left the old file as it was, and its word times with it.
+  if (!abandoned_) workOutWordTimes();
   auto& d = data();
   d.recordingVoice = false;
   gates::releaseInput();

@@ -15,8 +15,9 @@ const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.json': 'application/json', '.wasm': 'application/wasm', '.png': 'image/png',
   '.ogg': 'audio/ogg', '.ttf': 'font/ttf', '.txt': 'text/plain; charset=utf-8', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
-const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.wasm', '.ttf', '.txt', '.svg']);
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.wasm', '.ttf', '.txt', '.svg', '.webmanifest']);
 const gzipped = new Map();
 
 const server = http.createServer((req, res) => {

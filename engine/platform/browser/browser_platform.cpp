@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/driver/invariants.h"
+#include "engine/driver/trace.h"
 #include "engine/graphics/images.h"
 #include "engine/graphics/renderer.h"
 #include "engine/platform/platform.h"
@@ -161,6 +162,9 @@ void frame(void* arg) {
 }
 
 }  // namespace
+
+// The page's own warnings (a data folder it cannot keep), in the app's trace.
+extern "C" EMSCRIPTEN_KEEPALIVE void browser_warn(const char* message) { trace().warn(message); }
 
 // The page calls this when it is hidden or shown: no animation frame would come to tell the app.
 extern "C" EMSCRIPTEN_KEEPALIVE void browser_frame_now() {
