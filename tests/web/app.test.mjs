@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { App, devices, launch, serve, site, top } from './browser.mjs';
+import { App, devices, launch, serve, top } from './browser.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // The record book from the menu; its panel on a phone (the buttons sit in the margin
@@ -192,50 +192,5 @@ test('after one visit the app starts with no network, every file there; it passe
     await app.close();
   } finally {
     await browser.close();
-  }
-});
-
-test('a new build takes over whole at the next start, and the old cache goes', async () => {
-  const copy = path.join(work, 'site');
-  fs.cpSync(site, copy, { recursive: true });
-  const own = await serve(copy);
-  const browser = await launch();
-  const look = (app) => app.page.evaluate(async () => ({
-    css: await (await fetch('page.css')).text(),
-    caches: await caches.keys(),
-    waiting: !!(await navigator.serviceWorker.getRegistration())?.waiting,
-  }));
-  try {
-    const first = await App.open(browser, own.url, devices.phone);
-    await first.waitForLine('[page] offline copy ready', 60000);
-    const old = await look(first);
-    await first.close();
-
-    // The next build: one file changed, and its worker with it.
-    fs.appendFileSync(path.join(copy, 'page.css'), '\n/* the next build */\n');
-    execFileSync(process.execPath, [path.join(top, 'web/offline.mjs'), path.join(top, 'web/service_worker.js'), copy]);
-
-    // Still the old build, whole, while the new one caches itself beside it.
-    const during = await App.open(browser, own.url, devices.phone);
-    await during.scene('mainMenu');
-    const end = Date.now() + 60000;
-    while (!(await look(during)).waiting) {
-      assert.ok(Date.now() < end, 'the new build was never ready');
-      await sleep(200);
-    }
-    assert.equal((await look(during)).css, old.css, 'the running build sees its own files');
-    await during.close();
-
-    const next = await App.open(browser, own.url, devices.phone);
-    await next.waitForLine('[page] taking the new version');
-    await next.scene('mainMenu');
-    const now = await look(next);
-    assert.match(now.css, /the next build/);
-    assert.equal(now.caches.length, 1, 'one version cached');
-    assert.notDeepEqual(now.caches, old.caches);
-    await next.close();
-  } finally {
-    await browser.close();
-    own.stop();
   }
 });

@@ -9,6 +9,8 @@ const Offline = (() => {
       const reg = await navigator.serviceWorker.register('sw.js');
       const announce = (w) => w && w.addEventListener('statechange', () => {
         if (w.state === 'activated') console.log('[page] offline copy ready');
+        if (w.state === 'installed' && navigator.serviceWorker.controller) console.log('[page] a new version is ready for the next start');
+        if (w.state === 'redundant') console.log('[page] a version could not be cached; the one before stays');
       });
       announce(reg.installing);
       reg.addEventListener('updatefound', () => announce(reg.installing));
@@ -27,5 +29,12 @@ const Offline = (() => {
     }
     return false;
   };
-  return { start };
+  // Asks the server for a newer build (a browser checks on its own only now and then);
+  // called once this visit's files are in, so the two do not compete. Offline: nothing.
+  const check = () => {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.getRegistration().then((reg) => reg && reg.update())
+      .catch((e) => console.log('[page] no new version checked: ' + e.message));
+  };
+  return { start, check };
 })();

@@ -41,6 +41,7 @@
       loadRest().then(() => {
         Module.pageReady = true;
         console.log('[page] assets ready');
+        Offline.check();
       });
     },
     onLeave() { history.go(-2); },
