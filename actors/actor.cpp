@@ -1,13 +1,14 @@
 #include "actors/actor.h"
 
-#include "app/app_context.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
 
 namespace tarimbo {
 
 void Actor::disposeVoiceExit() {
   // Paused counts too: a voice held by the picker or a suspend goes with its page.
   auto& audio = *eng::runtime().audio;
-  if (audio.isChannelActive(2)) audio.stop(2);
+  if (audio.isChannelActive(kVoiceChannel)) audio.stop(kVoiceChannel);
   app().myData.channel2audio.release();
 }
 

@@ -1,7 +1,8 @@
 #include "actors/actor_modules.h"
 
-#include "app/app_context.h"
-#include "engine/driver/trace.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo {
 
@@ -95,7 +96,7 @@ void FigureActor::playVoice(const std::string& name, std::function<void(bool)> o
   auto& audio = *eng::runtime().audio;
   // The slot releases what it held before it loads the new voice, so the end of an
   // old, paused voice can never end this one.
-  app().myData.channel2audio.play(audio, soundPath(name), 2,
+  app().myData.channel2audio.play(audio, soundPath(name), kVoiceChannel,
                                   [alive = std::weak_ptr<bool>(alive_), onEnd = std::move(onEnd)](const eng::SoundEnd& e) {
                                     if (auto a = alive.lock(); a && *a && onEnd) onEnd(e.completed);
                                   });

@@ -11,7 +11,7 @@
 #include "actors/actor.h"
 #include "actors/figure_data.h"
 #include "engine/frame/scenes.h"
-#include "engine/display/skeleton_figure.h"
+#include "engine/figures/skeleton_figure.h"
 #include "engine/services/system.h"
 
 namespace tarimbo {

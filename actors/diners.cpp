@@ -2,8 +2,8 @@
 // holds the food in front of the table. Both of one diner share their origin.
 #include "actors/actor_modules.h"
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 
 namespace tarimbo {
 
@@ -101,8 +101,7 @@ class Arm : public DinerArm, public FigureActor {
  private:
   void arm() {
     armFigure([this] {
-      auto& d = app().myData;
-      if (d.haveSwiped || d.allStop) return;
+      if (!gates::voiceTurnOpen()) return;
       if (auto* page = home_.page) s_.king ? page->triggerKingTouch() : page->triggerQueenTouch();
     });
   }

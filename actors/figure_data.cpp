@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/actor.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/engine.h"
 #include "engine/graphics/letterbox.h"
-#include "engine/services/json_guard.h"
+#include "engine/base/json_guard.h"
 #include "engine/services/resources.h"
 
 namespace tarimbo {

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "engine/display/geometry.h"
-#include "engine/display/skeleton_figure.h"
+#include "engine/base/geometry.h"
+#include "engine/figures/skeleton_figure.h"
 
 namespace tarimbo {
 

@@ -3,8 +3,8 @@
 // touches, no voice. The two differ in a row of the table below.
 #include "actors/actor_modules.h"
 
-#include "app/app_context.h"
-#include "engine/driver/trace.h"
+#include "shared/app_context.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo {
 

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "actors/actor_modules.h"
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 
@@ -13,7 +13,6 @@ namespace {
 
 using eng::touchEnded;
 
-using gates::voicesBusy;
 
 // ---- the clock: five pictures, the hands set from the local time every second
 
@@ -83,7 +82,7 @@ class Clock : public FigureActor {
   }
 
   void touched() {
-    if (!gates::voiceTurnOpen() || voicesBusy()) return;
+    if (!gates::mayStartVoice()) return;
     group_->touch = nullptr;
     gates::beginVoiceTurn();
     playVoice("media/roundClock", [this](bool completed) {
@@ -116,7 +115,7 @@ class Sparkle : public Star, public FigureActor {
   void removeAnim() override { removeFigure(50); }
 
   void touched(float x, float y, const std::string& shape) override {
-    if (voicesBusy() || !figure_) return;
+    if (gates::voiceSounding() || !figure_) return;
     gates::beginVoiceTurn();
     figure_->setToSetupPose();
     show(x, y);
@@ -176,7 +175,7 @@ class Shopkeeper : public ShopKeeper, public FigureActor {
     armFigure([this] { touched(); });
   }
   void touched() {
-    if (!gates::voiceTurnOpen() || voicesBusy()) return;
+    if (!gates::mayStartVoice()) return;
     disarm();
     gates::beginVoiceTurn();
     figure_->play(anim("speaking"), true);

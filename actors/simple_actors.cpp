@@ -3,9 +3,9 @@
 // What differs between them is a row of the table below.
 #include "actors/actor_modules.h"
 
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "engine/display/skeleton_figure.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "engine/figures/skeleton_figure.h"
 
 namespace tarimbo {
 
@@ -63,17 +63,16 @@ class SimpleActor : public FigureActor {
   }
 
   void touched() {
-    if (!gates::voiceTurnOpen() || gates::voicesBusy()) return;
+    if (!gates::mayStartVoice()) return;
     disarm();
     gates::beginVoiceTurn();
     if (spec_.callsChangeBoard)
       if (home_.page) home_.page->changeBoard();
     figure_->play(anim("action"), true);
     playVoice(spec_.voice, [this](bool completed) {
-      auto& d = app().myData;
       gates::endVoiceTurn();
       if (!completed || !figure_) return;
-      if (spec_.testsIsExiting && d.isExiting) return;
+      if (spec_.testsIsExiting && gates::leaving()) return;
       if (!spec_.keepsPoseForIdle) figure_->setBonesToSetupPose();
       figure_->play(anim("idle"), true);
       arm();

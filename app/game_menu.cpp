@@ -1,10 +1,11 @@
 #include "app/game_menu.h"
 
+#include "shared/channels.h"
 #include "actors/figure_data.h"
-#include "engine/display/skeleton_figure.h"
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/backdrop.h"
+#include "engine/figures/skeleton_figure.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 
@@ -34,7 +35,7 @@ class GameMenu : public eng::Scene {
     auto& rt = eng::runtime();
     const auto& scr = eng::screen();
     d.currentPlayPage = "gameMenu";
-    rt.audio->stop(0);
+    rt.audio->stop(kEveryChannel);
     uninstallKeyHandler();
     rt.background = {0, 0, 0, 1};
 
@@ -98,8 +99,7 @@ class GameMenu : public eng::Scene {
 
  private:
   void goToHome() {
-    auto& d = app().myData;
-    if (d.isExiting) return;
+    if (gates::leaving()) return;
     gates::lockForLeaving();
     home_->touch = nullptr;
     eng::runtime().scenes.gotoScene("mainMenu", {"none", 0});
@@ -111,8 +111,7 @@ class GameMenu : public eng::Scene {
   }
 
   void goBack() {
-    auto& d = app().myData;
-    if (d.isExiting) return;
+    if (gates::leaving()) return;
     gates::lockForLeaving();
     eng::runtime().scenes.gotoScene("mainMenu", {"fade", 300});
   }

@@ -6,7 +6,7 @@
 
 #include "app/invariants.h"
 #include "app/startup.h"
-#include "engine/platform/host.h"
+#include "engine/platform/host/host.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "app/main_menu.h"
 
+#include "shared/channels.h"
 #include "engine/audio/voice_slot.h"
 #include "actors/figure_data.h"
-#include "engine/display/skeleton_figure.h"
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/backdrop.h"
+#include "engine/figures/skeleton_figure.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/backdrop.h"
 #include "app/info_panel.h"
-#include "app/still_picture.h"
+#include "shared/still_picture.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/display/widgets.h"
@@ -21,7 +22,6 @@ constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::k
 constexpr double kThemeRestartMs = 48000;
 constexpr double kThemeFadeMs = 6000;
 constexpr float kThemeVolume = 0.2f;
-constexpr int kTitleChannel = 1, kThemeChannel = 5;
 
 // The still pictures of the table scene, in the order they are drawn.
 struct TitleStill {
@@ -151,7 +151,7 @@ class MainMenu : public eng::Scene, public InstructionHost {
     std::function<void(const eng::SoundEnd&)> done = [this](const eng::SoundEnd&) {
       if (!leaving_) armTitle();
     };
-    titleVoice_.play(audio, soundPath("media/title"), kTitleChannel, guard(done));
+    titleVoice_.play(audio, soundPath("media/title"), kNarrationChannel, guard(done));
   }
 
   void getDumpo() {
@@ -174,10 +174,10 @@ class MainMenu : public eng::Scene, public InstructionHost {
     std::string target = b.target ? b.target : "";
     button->onRelease = [this, target] {
       auto& d = app().myData;
-      if (d.allStop) return;
+      if (gates::inputHeld()) return;
       if (target.empty()) return showInfo();
       d.killTheme = true;
-      if (target == "recordPageOne") eng::runtime().audio->stop(0);
+      if (target == "recordPageOne") eng::runtime().audio->stop(kEveryChannel);
       eng::runtime().scenes.gotoScene(target, {"fade", 700});
     };
     view().insert(button);

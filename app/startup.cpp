@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "app/game_menu.h"
 #include "app/main_menu.h"
 #include "engine/frame/runtime.h"
@@ -22,12 +22,12 @@ namespace {
 // Suspend pauses what plays; resume brings back only what the suspend paused (a
 // channel the app paused itself, like the narration under the picker, stays with its
 // owner), and while a page picker is on screen only once it has gone.
-void onSystemEvent(const std::string& type) {
-  if (type == "applicationSuspend") {
+void onSystemEvent(eng::AppEvent event) {
+  if (event == eng::AppEvent::Suspend) {
     // A suspended app loses the microphone and may never come back: the recording is finished and kept.
     finishRecordingInProgress();
     gates::suspend();
-  } else if (type == "applicationResume") {
+  } else if (event == eng::AppEvent::Resume) {
     gates::resume();
   }
 }

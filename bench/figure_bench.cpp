@@ -9,7 +9,7 @@
 #include "engine/display/objects.h"
 #include "engine/services/resources.h"
 #include "engine/skeleton/skeleton_json.h"
-#include "engine/display/skeleton_figure.h"
+#include "engine/figures/skeleton_figure.h"
 #include "tests/support/engine_up.h"
 
 namespace {

@@ -64,8 +64,8 @@
 #include "app/startup.h"
 #include "engine/display/display.h"
 #include "engine/frame/runtime.h"
-#include "engine/graphics/renderer.h"
-#include "engine/platform/host.h"
+#include "engine/render/renderer.h"
+#include "engine/platform/host/host.h"
 #include "engine/platform/window/frame_probe.h"
 #include "engine/platform/window/window_platform.h"
 

@@ -12,7 +12,7 @@
 #include "engine/display/display.h"
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/services/resources.h"
 #include "tests/support/engine_up.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/services/files.h"
+#include "engine/base/files.h"
 
 namespace eng {
 
@@ -21,7 +21,10 @@ Engine::Live::Live(Engine* e) {
   gLive = e;
 }
 
-Engine::Live::~Live() { gLive = nullptr; }
+Engine::Live::~Live() {
+  useTextEngine(nullptr);
+  gLive = nullptr;
+}
 
 Engine::Engine(EngineSetup setup)
     : live_(this), id(++gEngines), trace(std::move(setup.trace)), microphone(std::move(setup.microphone)) {
@@ -29,6 +32,7 @@ Engine::Engine(EngineSetup setup)
   resources.setRoot(std::move(setup.resourceRoot));
   screen = Letterbox::forScreen(setup.screenWidth, setup.screenHeight);
   touch.setRoot(&runtime.scenes.stage());
+  useTextEngine(&text);
   runtime.scenes.onSceneStart = [this] { images.markScene(); };
   runtime.scenes.onSceneGone = [this](OwnerId owner) {
     runtime.forgetOwner(owner);

@@ -19,7 +19,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/recorder.h"
 #include "engine/display/touch.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
@@ -76,7 +76,7 @@ class Engine {
   TextEngine text;
   TouchInput touch;
   MicrophoneFactory microphone;
-  Runtime runtime;  // timers, transitions, scenes, system, preferences, audio
+  Runtime runtime{touch};  // timers, transitions, scenes, system, preferences, audio
 };
 
 // The live engine. Stops the process when there is none.

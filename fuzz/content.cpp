@@ -1,6 +1,6 @@
 // The settings and content files: whatever they hold, the app's state is built and dumps.
-#include "app/app_context.h"
-#include "app/my_data.h"
+#include "shared/app_context.h"
+#include "shared/my_data.h"
 #include "engine/engine.h"
 #include "fuzz/fuzz.h"
 

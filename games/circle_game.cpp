@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/app_context.h"
+#include "shared/app_context.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
 #include "engine/display/touch.h"
@@ -71,6 +71,7 @@ class CircleGame : public TracingGame {
     // The dots lie above the scene.
     dots_ = eng::newGroup(&eng::runtime().scenes.stage());
     dots_->name = "drawnDots";
+    dots_->isLayer = true;  // laid one by one over the turning hand: drawn once each
 
     drawAngle = 1;
     prompts.play("2a");

@@ -4,10 +4,11 @@
 #include <array>
 #include <functional>
 
+#include "shared/channels.h"
 #include "actors/actor.h"
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/backdrop.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/backdrop.h"
 #include "engine/audio/voice_slot.h"
 #include "engine/display/objects.h"
 #include "engine/display/touch.h"
@@ -22,7 +23,6 @@ namespace tarimbo {
 
 namespace {
 
-constexpr int kLineChannel = 11;
 constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
 // The game's picture and sound folders.
 constexpr const char* kPath = "img/games/foodgame/";
@@ -91,10 +91,10 @@ class Line {
   // Cuts the line that plays, starts `name` and returns its length in ms.
   double say(const std::string& name) {
     auto& audio = *eng::runtime().audio;
-    slot_.play(audio, kAudPath + name + tracing::getPlatform(), kLineChannel);
+    slot_.play(audio, kAudPath + name + tracing::getPlatform(), kPromptChannel);
     return slot_.holds() ? audio.getDuration(slot_.sound()) : 0;
   }
-  bool busy() const { return eng::runtime().audio->isChannelActive(kLineChannel); }
+  bool busy() const { return eng::runtime().audio->isChannelActive(kPromptChannel); }
   // Stops the line when one plays, and lets go of it.
   void cut() { slot_.release(); }
 
@@ -270,7 +270,7 @@ class FoodGame : public eng::Scene, public PageHost {
   bool dragFood(Food& f, const eng::TouchEvent& e) {
     auto& input = eng::touchInput();
     if (e.phase == eng::Phase::Began) {
-      if (!canDrag_ || held_ || app().myData.isExiting) return true;
+      if (!canDrag_ || held_ || gates::leaving()) return true;
       input.setFocus(f.img.get(), e.id);
       held_ = &f;
       heldFinger_ = e.id;
@@ -285,7 +285,7 @@ class FoodGame : public eng::Scene, public PageHost {
       letGo(f);
       return true;
     }
-    if (!canDrag_ || app().myData.isExiting) return true;
+    if (!canDrag_ || gates::leaving()) return true;
     moveWithin(f, e);
     if (boxesOverlap(f.img, plateZone_)) {
       if (f.myID == wantedShape_)
@@ -402,15 +402,14 @@ class FoodGame : public eng::Scene, public PageHost {
 
   void goToNextStage() {
     stopDumpoTalking();
-    if (app().myData.isExiting || !sceneActive_) return;
+    if (gates::leaving() || !sceneActive_) return;
     // The pictures go with the scene, in this same frame, before anything is drawn.
     removeCook();
     eng::runtime().scenes.gotoScene("tempLoad", {"none", 0});
   }
 
   void goHome(eng::DisplayObject* icon) {
-    auto& d = app().myData;
-    if (d.isExiting || !sceneActive_) return;
+    if (gates::leaving() || !sceneActive_) return;
     gates::lockForLeaving();
     if (icon) icon->touch = nullptr;
     foodGameSettings().stageNumber = 1;

@@ -7,9 +7,10 @@
 #include <array>
 #include <optional>
 
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/backdrop.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/backdrop.h"
 #include "engine/audio/voice_slot.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
@@ -28,7 +29,6 @@ using namespace paint;
 constexpr const char* kPath = "img/games/painting/";
 constexpr const char* kAudPath = "media/games/painting/";
 constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
-constexpr int kVoiceChannel = 2;
 
 // By colour 1 red, 2 green, 3 blue (index 0 unused).
 constexpr const char* kBrushFiles[] = {"", "red-brush.png", "green-brush.png", "blue-brush.png"};
@@ -460,14 +460,14 @@ class PaintGame : public eng::Scene {
   bool handIconTouch(const eng::TouchEvent& e) {
     auto& audio = *eng::runtime().audio;
     if (!eng::touchEnded(e) || step != Step::Asking) return true;
-    if (audio.isChannelActive(1) || audio.isChannelActive(kVoiceChannel)) return true;
+    if (audio.isChannelActive(kNarrationChannel) || audio.isChannelActive(kVoiceChannel)) return true;
     gates::holdInput();
     removeAndClear(handIcon);
     playTutorial();
     return true;
   }
 
-  bool stopped() const { return !sceneActive || app().myData.isExiting; }
+  bool stopped() const { return !sceneActive || gates::leaving(); }
 
   void playTutorial() {
     if (stopped()) return;

@@ -1,7 +1,8 @@
 #include "games/painter.h"
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 
 namespace tarimbo {
 
@@ -44,13 +45,13 @@ void PainterBody::removeAnim() {
 void PainterBody::sayQuestionAgain() {
   auto& d = app().myData;
   auto& audio = *eng::runtime().audio;
-  if (d.isExiting || d.allStop || audio.isChannelPlaying(1) || audio.isChannelPlaying(2)) return;
+  if (!gates::mayStartGameVoice()) return;
   if (!d.paintQuestionSound || !figure_) return;
   disarm();
   gates::holdInput();
   figure_->play(anim("speaking"), true);
   std::weak_ptr<bool> alive = placed_;
-  audio.play(d.paintQuestionSound, 2, [this, alive](const eng::SoundEnd& e) {
+  audio.play(d.paintQuestionSound, kVoiceChannel, [this, alive](const eng::SoundEnd& e) {
     auto& d = app().myData;
     auto& audio = *eng::runtime().audio;
     // The question belongs to the game, which releases it; the slot holds nothing of ours.
@@ -58,7 +59,7 @@ void PainterBody::sayQuestionAgain() {
     gates::endVoiceTurn();
     auto a = alive.lock();
     if (!a || !*a || !figure_) return;
-    if (e.completed && !audio.isChannelActive(2) && loopFromSetup("idle")) enableTouches();
+    if (e.completed && !audio.isChannelActive(kVoiceChannel) && loopFromSetup("idle")) enableTouches();
   });
 }
 

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/app_context.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
 #include "games/trace_bar.h"
@@ -189,7 +190,7 @@ class ShapeTracingGame : public TracingGame {
 
   bool touchOnCorner(size_t i, const eng::TouchEvent& e) {
     if (e.phase != eng::Phase::Began || !cornersEnabled || cornerFlags[i]) return true;
-    if (t_.cornersWaitForChannel1 && eng::runtime().audio->isChannelPlaying(1)) return true;
+    if (t_.cornersWaitForChannel1 && eng::runtime().audio->isChannelPlaying(kNarrationChannel)) return true;
     cornerFlags[i] = true;
     ++cornersTraced;
     corners_[i]->stroke = t_.cornerTraced;

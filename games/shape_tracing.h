@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/display/display.h"
-#include "engine/display/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/frame/scenes.h"
 
 namespace tarimbo {

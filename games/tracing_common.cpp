@@ -1,7 +1,7 @@
 #include "games/tracing_common.h"
 
-#include "app/app_context.h"
-#include "app/backdrop.h"
+#include "shared/app_context.h"
+#include "shared/backdrop.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/channels.h"
 #include "engine/audio/audio.h"
 #include "engine/display/display.h"
 #include "engine/frame/scenes.h"
@@ -17,7 +18,6 @@
 
 namespace tarimbo::tracing {
 
-inline constexpr int kPromptChannel = 11;
 // The centre of the content area.
 inline constexpr float kCx = eng::Letterbox::kContentWidth / 2, kCy = eng::Letterbox::kContentHeight / 2;
 // The games' pictures.

@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/sound_file.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/services/resources.h"
 
 namespace tarimbo {

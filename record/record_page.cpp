@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "engine/audio/recorder.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
 #include "record/record_contents.h"
 
@@ -70,14 +71,13 @@ void RecordPage::hide(eng::ScenePhase phase) {
 }
 
 void RecordPage::releasePanel() {
-  auto& d = data();
-  if (panel_ && d.recordingVoice) {
+  if (panel_ && gates::recording()) {
     // What was recorded so far is kept.
     if (auto* rec = panel_->r()) rec->stop(eng::runtime().timers.now());
     panel_->cancelTimer();
   }
-  d.recordingVoice = false;
-  if (panel_ && (audio().isChannelActive(1) || app().pauseCheck)) panel_->disposeCurrentAudio();
+  gates::recordingRuns(false);
+  if (panel_ && (audio().isChannelActive(kNarrationChannel) || app().pauseCheck)) panel_->disposeCurrentAudio();
   app().pauseCheck = false;
   if (panel_) panel_->removeObjects();
   panel_.reset();
@@ -110,11 +110,11 @@ PagePicker& pageScrollRecord() {
 void removeUnfinishedRecordings() {
   // Under each platform's file name: the last run may have believed it ran elsewhere.
   const std::pair<const char*, const char*> platforms[] = {{"simulator", "simulator"}, {"device", "Android"}, {"device", ""}};
-  const std::string folder = eng::runtime().system.documentsDir + "/";
+  const auto& system = eng::runtime().system;
   for (int n = 1; n <= 6; ++n)
     for (auto [environment, platform] : platforms) {
       std::string name = recordingFileName(recordPage(n).scene, environment, platform);
-      if (eng::Recorder::removeUnfinished(folder + name))
+      if (eng::Recorder::removeUnfinished(system.documentsPath(name)))
         eng::trace().warn("removed what a recording of " + name + " cut short left behind");
     }
 }

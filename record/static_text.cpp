@@ -1,15 +1,16 @@
 #include "record/static_text.h"
 
+#include "shared/channels.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include <SDL.h>
 
 #include <filesystem>
 #include <optional>
-
-#include "app/app_context.h"
-#include "app/gates.h"
 #include "engine/audio/sound_file.h"
+#include "engine/base/files.h"
 #include "engine/display/objects.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/services/resources.h"
@@ -38,6 +39,7 @@ eng::Audio& audio() { return *eng::runtime().audio; }
 eng::Tweens& tweens() { return eng::runtime().tweens; }
 double now() { return eng::runtime().timers.now(); }  // the app's time, as the frame runs it
 std::string documents() { return eng::runtime().system.documentsDir; }
+std::string dataPath(const std::string& name) { return eng::runtime().system.documentsPath(name); }
 using eng::touchEnded;
 
 // Starts a transition on `obj` in place of any it has: the panel's objects go one way at a time.
@@ -78,17 +80,14 @@ std::string recordingFileName(const std::string& recordName, const std::string& 
 
 bool fileExists(const std::string& name, Folder folder) {
   if (folder == Folder::Resource) return eng::resources().exists(name);
-  SDL_RWops* rw = SDL_RWFromFile((documents() + "/" + name).c_str(), "rb");
-  if (!rw) return false;
-  SDL_RWclose(rw);
-  return true;
+  return eng::fileOpens(dataPath(name));
 }
 
 // ---- OwnVoice
 
 // The slot releases the stream before it calls back; a stop (leaving the page) is not an end.
 void OwnVoice::play(const std::string& name, std::function<void()> onCompleted) {
-  slot_.play(audio(), audio().loadStream(name, documents()), 1, [onCompleted](const eng::SoundEnd& end) {
+  slot_.play(audio(), audio().loadStream(name, documents()), kNarrationChannel, [onCompleted](const eng::SoundEnd& end) {
     if (end.completed && onCompleted) onCompleted();
   });
 }
@@ -256,7 +255,7 @@ void StaticText::cancelTimer() {
 }
 
 void StaticText::disposeCurrentAudio() {
-  audio().stop(1);
+  audio().stop(kNarrationChannel);
   ownVoice_.dispose();
   endHighlight();
 }
@@ -269,7 +268,7 @@ bool StaticText::recordIt(const eng::TouchEvent& e) {
   if (!touchEnded(e)) return true;
   // The 1000 ms of a swap and the 200 ms of the hint: a second touch cannot start a second one.
   if (swapping_ || hinting_) return true;
-  if (isPlayingOwnVoice_ || audio().isChannelPlaying(2)) return true;
+  if (isPlayingOwnVoice_ || audio().isChannelPlaying(kVoiceChannel)) return true;
   if (currentButton_ == 1)
     startRecording();
   else
@@ -281,7 +280,7 @@ void StaticText::startRecording() {
   // The microphone first: when it cannot be had (no device, permission refused) the
   // controls stay at rest, nothing is locked, and the old recording stays as it was.
   auto recorder = std::make_unique<eng::Recorder>();
-  if (!recorder->start(documents() + "/" + recordFileName_, recordFileName_, now(), kSampleRate)) return;
+  if (!recorder->start(dataPath(recordFileName_), recordFileName_, now(), kSampleRate)) return;
   r_ = std::move(recorder);
   recorderListener_ = eng::runtime().addFrameListener([this, alive = std::weak_ptr<bool>(alive_)](double t) {
     if (auto a = alive.lock(); !a || !*a || !r_) return;
@@ -295,10 +294,9 @@ void StaticText::startRecording() {
   });
   abandoned_ = false;
 
-  auto& d = data();
   gates::holdInput();
   isRecording_ = true;
-  d.recordingVoice = true;
+  gates::recordingRuns(true);
   speechTimer_ = eng::runtime().timers.performWithDelay(kRecordLimitMs, guard([this] {
     speechTimer_ = 0;
     finishRecording();
@@ -336,8 +334,7 @@ void StaticText::finishRecording() {
   isRecording_ = false;
   // A recording given up on left the old file as it was, and its word times with it.
   if (!abandoned_) workOutWordTimes();
-  auto& d = data();
-  d.recordingVoice = false;
+  gates::recordingRuns(false);
   gates::releaseInput();
 }
 
@@ -356,13 +353,13 @@ bool StaticText::playOwnVoice(const eng::TouchEvent& e) {
   if (!touchEnded(e)) return true;
   // While recording the play button is away; while the controls move it waits for them.
   if (isRecording_ || swapping_ || hinting_) return true;
-  if (audio().isChannelPlaying(2)) return true;
+  if (audio().isChannelPlaying(kVoiceChannel)) return true;
   gates::holdInput();
   playBtn_->alpha = 0.5f;
   if (isPlayingOwnVoice_) return true;
   bool playable = fileExists(recordFileName_, Folder::Documents);
   if (playable) {
-    if (auto problem = recordingProblem(documents() + "/" + recordFileName_)) {
+    if (auto problem = recordingProblem(dataPath(recordFileName_))) {
       eng::trace().warn("recording " + recordFileName_ + " " + *problem + "; it counts as none");
       playable = false;
     }
@@ -415,7 +412,7 @@ void StaticText::startHighlight() {
 
 // The playback's own time: it stands still while channel 1 is paused (a suspend, the picker).
 void StaticText::followPlayback(double t) {
-  if (!audio().isChannelPaused(1)) playedMs_ += t - lastFrameMs_;
+  if (!audio().isChannelPaused(kNarrationChannel)) playedMs_ += t - lastFrameMs_;
   lastFrameMs_ = t;
   if (!wordTimes_) return;  // still being worked out: the words catch up when they are
   const auto& times = wordTimes_->words;
@@ -469,7 +466,7 @@ void StaticText::buttonShrink(const std::shared_ptr<eng::Image>& image) {
 
 bool StaticText::textBoxFunction(const eng::TouchEvent& e) {
   if (!touchEnded(e)) return true;
-  if (data().isExiting || myText_->alpha != 1) return true;
+  if (gates::leaving() || myText_->alpha != 1) return true;
   tweenTo(myText_, eng::alphaTo(0, kTextFadeMs));
   tweenTo(myRectangle_, eng::alphaTo(0, kTextFadeMs));
   eng::TweenParams p = eng::alphaTo(1, kStoryBtnMs);

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
-#include "engine/services/files.h"
+#include "engine/base/files.h"
 #include "story/text_strip.h"
 
 namespace tarimbo {

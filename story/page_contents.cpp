@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <random>
 
-#include "app/app_context.h"
-#include "app/gates.h"
-#include "app/still_picture.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "shared/still_picture.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo {
 
@@ -136,7 +137,6 @@ const std::vector<PageContentsTable>& readPages() {
 MyData& data() { return app().myData; }
 eng::Audio& audio() { return *eng::runtime().audio; }
 using eng::touchEnded;
-bool voicesSilent() { return !audio().isChannelPlaying(1) && !audio().isChannelPlaying(2); }
 
 
 }  // namespace
@@ -211,10 +211,9 @@ void drawFirstSpeaker() {
 }
 
 void enableAnimTouches() {
-  auto& d = data();
-  if (d.isExiting) return;
+  if (gates::leaving()) return;
   gates::releaseInput();
-  d.channel2audio.release();
+  data().channel2audio.release();
 }
 
 void disableAnimTouches() { gates::beginVoiceTurn(); }
@@ -315,8 +314,7 @@ void PageContents::fadeOutBoard(double ms) {
 
 bool PageContents::pictureTouch(const eng::TouchEvent& e) {
   if (!touchEnded(e)) return false;
-  auto& d = data();
-  if (d.haveSwiped || d.allStop || !voicesSilent()) return true;
+  if (!gates::mayStartVoice()) return true;
   disableAnimTouches();
   playPageSound("media/trianglePicture", [](bool) { enableAnimTouches(); });
   return true;
@@ -369,10 +367,9 @@ void PageContents::removeBlockers() {
 
 bool PageContents::foodSpotTouch(const eng::TouchEvent& e, const std::string& shape) {
   if (!touchEnded(e)) return true;
-  auto& d = data();
   // While a voice sounds the star would name nothing and the shopkeeper would
   // talk on for ever, so such a touch is ignored like any other actor's.
-  if (d.haveSwiped || d.allStop || !voicesSilent()) return true;
+  if (!gates::mayStartVoice()) return true;
   auto* star = actorAs<Star>("star");
   if (!star) return true;
   gates::beginVoiceTurn();
@@ -400,9 +397,8 @@ const Diner kKing{"kingBodyP6", "kingArmP6", "media/kingSound", "media/kingVoice
 
 bool PageContents::dinnerSpotTouch(const eng::TouchEvent& e) {
   if (!touchEnded(e)) return true;
-  auto& d = data();
   // Two voices never overlap: a dinner turn waits for silence like every other voice.
-  if (d.haveSwiped || d.allStop || !voicesSilent()) return true;
+  if (!gates::mayStartVoice()) return true;
   gates::beginVoiceTurn();
   auto* star = actorAs<Star>("star");
   if (star) star->p6Touched(e.x, e.y);
@@ -412,7 +408,7 @@ bool PageContents::dinnerSpotTouch(const eng::TouchEvent& e) {
   std::string body = who.body;
   if (auto* b = actorAs<DinerBody>(body)) b->talkAnim();
   playPageSound(who.dinnerVoice, [this, body](bool completed) {
-    if (!completed || data().haveSwiped) return;
+    if (!completed || !gates::pageAnswers()) return;
     if (auto* b = actorAs<DinerBody>(body)) b->stopTalkAnim();
     if (auto* s = actorAs<Star>("star"))
       s->hideStars();
@@ -426,7 +422,7 @@ void PageContents::eat(const std::string& bodyName, const std::string& armName, 
   if (auto* b = actorAs<DinerBody>(bodyName)) b->eatingAnimation();
   if (auto* a = actorAs<DinerArm>(armName)) a->eatingAnimation();
   playPageSound(sound, [this, bodyName, armName](bool completed) {
-    if (!completed || data().haveSwiped) return;
+    if (!completed || !gates::pageAnswers()) return;
     auto* b = actorAs<DinerBody>(bodyName);
     auto* a = actorAs<DinerArm>(armName);
     if (b && a) {
@@ -450,7 +446,7 @@ void PageContents::triggerQueenTouch() {
 
 void PageContents::playPageSound(const std::string& name, std::function<void(bool)> onEnd) {
   std::function<void(bool)> guarded = scene_.guard(std::move(onEnd));
-  data().channel2audio.play(audio(), soundPath(name), 2, [guarded](const eng::SoundEnd& end) { guarded(end.completed); });
+  data().channel2audio.play(audio(), soundPath(name), kVoiceChannel, [guarded](const eng::SoundEnd& end) { guarded(end.completed); });
 }
 
 // ---- leaving

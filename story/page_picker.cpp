@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/frame/runtime.h"
@@ -130,7 +130,7 @@ void PagePicker::thumbnailEvent(const eng::TouchEvent& e, const std::string& sce
     if (strip_ && std::fabs(e.x - e.xStart) > kHandOver) strip_->takeFocus(e);
     return;
   }
-  if (e.phase != eng::Phase::Ended || d.disablePageButtons) return;
+  if (e.phase != eng::Phase::Ended || gates::thumbnailsWaiting()) return;
   if (!thumb.contentBounds().contains(e.x, e.y)) return;
   if (d.currentPlayPage && scene == *d.currentPlayPage) {
     gates::thumbnailsWait();
@@ -156,8 +156,7 @@ void PagePicker::slideIn() {
 }
 
 void PagePicker::scrollShowing() {
-  auto& d = data();
-  if (config_.guardsExit && d.isExiting) return;
+  if (config_.guardsExit && gates::leaving()) return;
   gates::pickerOpen();
   if (cover_) {
     cover_->touch = [this](const eng::TouchEvent& e) {

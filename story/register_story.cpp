@@ -1,6 +1,6 @@
 #include "story/register_story.h"
 
-#include "app/gates.h"
+#include "shared/gates.h"
 #include "engine/frame/runtime.h"
 #include "story/text_strip.h"
 

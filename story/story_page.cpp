@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "app/app_context.h"
-#include "app/backdrop.h"
-#include "app/gates.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
+#include "shared/backdrop.h"
+#include "shared/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo {
 
@@ -35,8 +36,8 @@ StoryPage::StoryPage(const PageEntry& entry, PagePicker& picker)
 void StoryPage::beginCreate(bool readMode) {
   auto& d = data();
   gates::pageEntered();
-  if (readMode) d.playFirstRun = true;
-  if (entry_.number == 1) audio().stop(5);  // the main menu's theme
+  if (readMode) gates::playOnStart(true);
+  if (entry_.number == 1) audio().stop(kThemeChannel);  // the main menu's theme
   uninstallKeyHandler();
   reportScreen(entry_.screenName);
   if (entry_.contents.drawsFirstSpeaker) drawFirstSpeaker();
@@ -90,7 +91,7 @@ void StoryPage::attachControls() {
 }
 
 bool StoryPage::swipeTouch(const eng::TouchEvent& e) {
-  if (data().haveSwiped) return false;
+  if (!gates::pageAnswers()) return false;
   switch (e.phase) {
     case eng::Phase::Began:
       tracking_ = true;
@@ -126,16 +127,16 @@ void StoryPage::leaveBy(gates::Leave how, const std::string& target) {
 }
 
 void StoryPage::holdForLeave() {
-  if (audio().isChannelPlaying(1)) app().pauseCheck = true;
+  if (audio().isChannelPlaying(kNarrationChannel)) app().pauseCheck = true;
 }
 
 void StoryPage::holdForPicker() {
-  if (!audio().isChannelPlaying(1)) return;
-  audio().pause(1);
+  if (!audio().isChannelPlaying(kNarrationChannel)) return;
+  audio().pause(kNarrationChannel);
   app().pauseCheck = true;
 }
 
-void StoryPage::resumeAfterPicker() { audio().resume(1); }
+void StoryPage::resumeAfterPicker() { audio().resume(kNarrationChannel); }
 
 void StoryPage::leavePage(const std::string& target) {
   for (auto& w : app().staticImages)
@@ -149,8 +150,7 @@ void StoryPage::leavePage(const std::string& target) {
 }
 
 bool StoryPage::goToHome(const eng::TouchEvent& e) {
-  auto& d = data();
-  if (!touchEnded(e) || !d.canExit || d.haveSwiped) return true;
+  if (!touchEnded(e) || !gates::mayGoHome()) return true;
   homeBtn_->touch = nullptr;  // it cannot act twice
   leaveBy(gates::Leave::Home, "mainMenu");
   return true;
@@ -167,8 +167,7 @@ void StoryPage::backAction() {
 }
 
 bool StoryPage::pageEvent(const eng::TouchEvent& e) {
-  auto& d = data();
-  if (!touchEnded(e) || d.stopPageBtn) return true;
+  if (!touchEnded(e) || !gates::mayOpenPicker()) return true;
   gates::openPicker();
   if (!picker_.scrollPage()) {
     holdForPicker();
@@ -178,8 +177,7 @@ bool StoryPage::pageEvent(const eng::TouchEvent& e) {
 }
 
 bool StoryPage::playTapListener() {
-  auto& d = data();
-  if (!d.removeTheScroll) return true;
+  if (!gates::pickerIsOpen()) return true;
   gates::closePicker();
   auto strip = picker_.scrollPage();
   if (!strip) {
@@ -259,8 +257,8 @@ void ReadPage::show(eng::ScenePhase phase) {
 
 void ReadPage::loadText() {
   const auto& page = data().pages[static_cast<size_t>(entry_.number - 1)];
-  scroll::loadScroll(page.text, page.times, soundPath("media/page" + std::to_string(entry_.number) + "voice"),
-                     *this);
+  strip_.loadScroll(page.text, page.times, soundPath("media/page" + std::to_string(entry_.number) + "voice"),
+                   *this);
 }
 
 void ReadPage::enableSwipe() {
@@ -272,42 +270,42 @@ void ReadPage::enableSwipe() {
 }
 
 void ReadPage::holdForLeave() {
-  if (!audio().isChannelPlaying(1)) return;
-  scroll::pauseWordTimer();
+  if (!audio().isChannelPlaying(kNarrationChannel)) return;
+  strip_.pauseWordTimer();
   app().pauseCheck = true;
 }
 
 // The narration and its highlighting stop together, and so does a reading that
 // is about to start, so nothing is read out under the picker.
 void ReadPage::holdForPicker() {
-  bool playing = audio().isChannelPlaying(1);
-  if (!playing && !scroll::startPending()) return;
-  if (playing) audio().pause(1);
-  scroll::pauseWordTimer();
+  bool playing = audio().isChannelPlaying(kNarrationChannel);
+  if (!playing && !strip_.startPending()) return;
+  if (playing) audio().pause(kNarrationChannel);
+  strip_.pauseWordTimer();
   app().pauseCheck = true;
 }
 
 void ReadPage::resumeAfterPicker() {
-  audio().resume(1);
-  scroll::resumeWordTimer();
+  audio().resume(kNarrationChannel);
+  strip_.resumeWordTimer();
 }
 
 bool ReadPage::playAudio(const eng::TouchEvent& e) {
   auto& d = data();
-  if (!touchEnded(e) || d.allStop) return true;
+  if (!touchEnded(e) || gates::inputHeld()) return true;
   // While a voice sounds, or while the strip is on its way, nothing could start:
   // the press is ignored rather than locking the page.
-  if (audio().isChannelPlaying(1) || audio().isChannelPlaying(2)) return true;
-  auto strip = scroll::storyScrollView();
+  if (gates::voiceSounding()) return true;
+  auto strip = strip_.storyScrollView();
   bool rests = strip && d.storyScrollCenter && std::fabs(strip->y - *d.storyScrollCenter) < 0.01f;
-  if (!rests && (strip || !d.canPlayAgain)) return true;
+  if (!rests && (strip || !gates::stripAway())) return true;
   gates::readingRequested();
   nextBtn_->alpha = 0.5f;
-  d.playFirstRun = true;
+  gates::playOnStart(true);
   if (rests) {
-    scroll::beginStoryScroll();
+    strip_.beginStoryScroll();
   } else {
-    d.canPlayAgain = false;
+    gates::setStripAway(false);
     sendShowTextAway();
     loadText();
   }
@@ -315,11 +313,10 @@ bool ReadPage::playAudio(const eng::TouchEvent& e) {
 }
 
 bool ReadPage::playAgain(const eng::TouchEvent& e) {
-  auto& d = data();
-  if (!touchEnded(e) || d.isExiting || d.allStop) return true;
+  if (!touchEnded(e) || gates::leaving() || gates::inputHeld()) return true;
   gates::holdInput();
   sendShowTextAway();
-  d.playFirstRun = false;
+  gates::playOnStart(false);
   loadText();
   return true;
 }
@@ -333,9 +330,9 @@ void ReadPage::sendShowTextAway() {
 
 void ReadPage::playAgainButton() {
   eng::TweenParams p = eng::alphaTo(1, kShowTextArriveMs, [this] {
-    if (data().isExiting) return;
+    if (gates::leaving()) return;
     delay(kShowTextReleaseMs, [] {
-      if (!data().isExiting) gates::releaseInput();
+      if (!gates::leaving()) gates::releaseInput();
     });
   });
   p.x = kCx;
@@ -345,18 +342,17 @@ void ReadPage::playAgainButton() {
 
 void ReadPage::hide(eng::ScenePhase phase) {
   if (phase != eng::ScenePhase::Will) return;
-  auto& d = data();
   gates::lockForLeaving();
   // A picker left open (the back key) goes with its page.
   picker_.dismiss();
   killClock();
   for (auto* b : {&nextBtn_, &pageBtn_, &playStoryBtn_})
     if (*b) (*b)->removeSelf();
-  scroll::cancelDelayNextBtn();
-  d.recordingVoice = false;  // read mode records nothing
-  if (audio().isChannelActive(1) || app().pauseCheck) scroll::disposeCurrentAudio();
+  strip_.cancelDelayNextBtn();
+  gates::recordingRuns(false);  // read mode records nothing
+  if (audio().isChannelActive(kNarrationChannel) || app().pauseCheck) strip_.disposeCurrentAudio();
   app().pauseCheck = false;
-  scroll::killStoryScrollView();
+  strip_.killStoryScrollView();
   contents_.removeBlockers();
   releaseActors();
   pushHistory();

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "actors/actor.h"
-#include "app/gates.h"
+#include "shared/gates.h"
 #include "engine/display/display.h"
 #include "engine/frame/runtime.h"
 #include "engine/frame/scenes.h"
@@ -120,6 +120,7 @@ class ReadPage : public StoryPage, public scroll::StripHost {
   void sendShowTextAway();
 
   std::shared_ptr<eng::Image> nextBtn_, playStoryBtn_;
+  scroll::TextStrip strip_;  // the page's words and their reading
 };
 
 // The table of the six read-mode pages.

@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_context.h"
-#include "app/gates.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/display/objects.h"
 #include "engine/audio/voice_slot.h"
 #include "engine/frame/runtime.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace tarimbo::scroll {
-
-namespace {
-
-constexpr float kCx = eng::Letterbox::kContentWidth / 2;
-constexpr double kSlideMs = 800, kStartDelayMs = 1200, kFirstTickMs = 1;
-constexpr double kFollowLineMs = 800, kScrollBackMs = 650, kResetMs = 480, kSettleMs = 100;
-constexpr double kChannel2FadeMs = 1000;
-constexpr double kShortNarrationMs = 100;
-constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1};
-constexpr eng::Color kStripColor{0.8f, 0.8f, 0.8f, 0.8f};
 
 // One strip with its words and the reading under way on it.
 struct Strip {
@@ -42,25 +32,20 @@ struct Strip {
   bool shortNarration = false, warnedShort = false;
 };
 
-std::shared_ptr<Strip> gStrip;
-eng::TimerId gWordTimer = 0, gDelayNextBtn = 0;
-eng::VoiceSlot gNarration;
-bool gFadedChannel2 = false;
-float gActualBottomY = eng::Letterbox::kContentHeight;
+namespace {
+
+constexpr float kCx = eng::Letterbox::kContentWidth / 2;
+constexpr double kSlideMs = 800, kStartDelayMs = 1200, kFirstTickMs = 1;
+constexpr double kFollowLineMs = 800, kScrollBackMs = 650, kResetMs = 480, kSettleMs = 100;
+constexpr double kChannel2FadeMs = 1000;
+constexpr double kShortNarrationMs = 100;
+constexpr eng::Color kBlack{0, 0, 0, 1}, kRed{1, 0, 0, 1};
+constexpr eng::Color kStripColor{0.8f, 0.8f, 0.8f, 0.8f};
 
 MyData& data() { return app().myData; }
 eng::Audio& audio() { return *eng::runtime().audio; }
 eng::Timers& timers() { return eng::runtime().timers; }
 double now() { return eng::runtime().timers.now(); }  // the app time the ticks run on
-
-// Callbacks of a strip act only while that strip is the one on screen.
-template <class Fn>
-auto whileCurrent(const std::shared_ptr<Strip>& s, Fn fn) {
-  return [w = std::weak_ptr<Strip>(s), fn]() {
-    auto s = w.lock();
-    if (s && s == gStrip) fn(*s);
-  };
-}
 
 void releaseChannel2Slot() { data().channel2audio.release(); }
 
@@ -80,143 +65,18 @@ float restingContentY(const Strip& s) {
   return -firstLine + kLineTopMargin;
 }
 
-void tick(Strip& s);
-void finishReading(Strip& s);
-
-// Each tick is timed from the reading's start, so lateness of one frame never adds up.
-void scheduleTick(const std::shared_ptr<Strip>& sp) {
-  Strip& s = *sp;
-  size_t k = std::min(s.next, s.tickAt.size());
-  double due = s.startedAt + s.pausedFor + s.tickAt[k - 1];
-  gWordTimer = timers().performWithDelay(std::max(0.0, due - now()), whileCurrent(sp, [](Strip& s) {
-    gWordTimer = 0;
-    tick(s);
-  }));
-}
-
-void hideStoryText(Strip& s) {
-  auto& d = data();
-  if (gWordTimer) timers().cancel(gWordTimer);
-  gWordTimer = 0;
-  d.storyIsPlaying = false;
-  gates::holdPageButton();
-  for (auto& w : s.words) w->fill = kBlack;
-  eng::trace().event("highlight", {{"index", 0}, {"color", "black"}});
-  // The narration plays on to its end; only the text is reset.
-  scrollContent(s, restingContentY(s), kScrollBackMs, whileCurrent(gStrip, [](Strip& s) {
-    gates::readingRewound();
-    eng::TweenParams p;
-    p.alpha = 1;
-    p.time = kSlideMs;
-    eng::runtime().tweens.to(s.view, std::move(p));
-    gDelayNextBtn = timers().performWithDelay(kResetMs, whileCurrent(gStrip, [](Strip& s) {
-      gDelayNextBtn = 0;
-      releaseChannel2Slot();
-      if (auto btn = s.host->nextBtn()) btn->alpha = 1;
-      gates::readingReset();
-    }));
-  }));
-}
-
-void tick(Strip& s) {
-  auto& d = data();
-  if (d.isExiting) return;
-  const size_t n = s.words.size();
-  if (s.next <= n) {
-    size_t k = s.next;
-    auto& word = s.words[k - 1];
-    word->fill = kRed;
-    eng::trace().event("highlight", {{"index", k}, {"color", "red"}});
-    // The last word never scrolls, even when it opens a line of its own.
-    if (word->y != s.followedLine && k < n) {
-      s.followedLine = word->y;
-      scrollContent(s, -word->y + kLineTopMargin, kFollowLineMs);
-    }
-    if (k == 1) {
-      gates::pageControlsOpen();
-      s.host->enableSwipe();
-    }
-    ++s.next;
-    scheduleTick(gStrip);
-    return;
-  }
-  finishReading(s);
-}
-
-void finishReading(Strip& s) {
-  // A reading that lit no word (a text without words, a voice over before the first)
-  // still makes the page live before it ends.
-  if (s.next == 1) {
-    gates::pageControlsOpen();
-    s.host->enableSwipe();
-  }
-  gates::pageControlsLocked();
-  hideStoryText(s);
-}
-
 // When the narration ends or is stopped: undo what the reading did to channel 2
-// (its slot releases the narration itself). A short narration that has played to
-// its end ends its reading too: no word turns red after the voice has stopped.
-void narrationEnd(const eng::SoundEnd& end) {
+// (its slot releases the narration itself).
+void narrationEnd(bool& fadedChannel2) {
   auto& d = data();
-  bool restore = gFadedChannel2;
+  bool restore = fadedChannel2;
   if (d.channel2audio) {
-    audio().stop(2);
+    audio().stop(kVoiceChannel);
     releaseChannel2Slot();
     restore = true;
   }
-  if (restore) audio().setVolume(2, 1);
-  gFadedChannel2 = false;
-  if (end.completed && gStrip && gStrip->shortNarration && d.storyIsPlaying && !d.isExiting) finishReading(*gStrip);
-}
-
-// A tap (a touch that did not move) on the resting strip sends it away.
-void tapped(const std::shared_ptr<Strip>& sp) {
-  auto& d = data();
-  if (d.aboutToPlay || d.allStop || audio().isChannelPlaying(kNarrationChannel)) return;
-  gates::holdInput();
-  d.canPlayAgain = true;
-  eng::TweenParams p;
-  p.alpha = 0;
-  p.y = gActualBottomY + kStripHeight / 2;
-  p.time = kSlideMs;
-  p.onComplete = whileCurrent(sp, [](Strip&) { killStoryScrollView(); });
-  eng::runtime().tweens.to(sp->view, std::move(p));
-  sp->host->playAgainButton();
-}
-
-// The strip takes every touch that begins on it: drags scroll the text, a tap may hide it.
-void attachTouch(const std::shared_ptr<Strip>& sp) {
-  auto drag = sp->view->touch;
-  sp->view->touch = [drag, w = std::weak_ptr<Strip>(sp)](const eng::TouchEvent& e) {
-    auto s = w.lock();
-    if (!s) return true;
-    switch (e.phase) {
-      case eng::Phase::Began:
-        s->movedScroll = false;
-        drag(e);
-        break;
-      case eng::Phase::Moved:
-        s->movedScroll = true;
-        drag(e);
-        break;
-      case eng::Phase::Ended:
-        if (s->movedScroll) {
-          drag(e);
-        } else {
-          // A tap leaves the text where it rests (the drag would pull it back inside its bounds).
-          auto pos = s->view->getContentPosition();
-          drag(e);
-          s->view->setContentPosition(pos.x, pos.y);
-          if (s == gStrip) tapped(s);
-        }
-        break;
-      case eng::Phase::Cancelled:
-        drag(e);
-        break;
-    }
-    return true;
-  };
+  if (restore) audio().setVolume(kVoiceChannel, 1);
+  fadedChannel2 = false;
 }
 
 std::vector<double> tickTimes(const std::vector<double>& times, size_t n) {
@@ -238,23 +98,134 @@ std::vector<double> tickTimes(const std::vector<double>& times, size_t n) {
 
 }  // namespace
 
+template <class Fn>
+auto TextStrip::whileCurrent(const std::shared_ptr<Strip>& s, Fn fn) {
+  return [this, w = std::weak_ptr<Strip>(s), fn]() {
+    auto s = w.lock();
+    if (s && s == strip_) fn(*s);
+  };
+}
+
+// Each tick is timed from the reading's start, so lateness of one frame never adds up.
+void TextStrip::scheduleTick(const std::shared_ptr<Strip>& sp) {
+  Strip& s = *sp;
+  size_t k = std::min(s.next, s.tickAt.size());
+  double due = s.startedAt + s.pausedFor + s.tickAt[k - 1];
+  wordTimer_ = timers().performWithDelay(std::max(0.0, due - now()), whileCurrent(sp, [this](Strip& s) {
+    wordTimer_ = 0;
+    tick(s);
+  }));
+}
+
+void TextStrip::hideStoryText(Strip& s) {
+  if (wordTimer_) timers().cancel(wordTimer_);
+  wordTimer_ = 0;
+  gates::readingRuns(false);
+  gates::holdPageButton();
+  for (auto& w : s.words) w->fill = kBlack;
+  eng::trace().event("highlight", {{"index", 0}, {"color", "black"}});
+  // The narration plays on to its end; only the text is reset.
+  scrollContent(s, restingContentY(s), kScrollBackMs, whileCurrent(strip_, [this](Strip& s) {
+    gates::readingRewound();
+    eng::TweenParams p;
+    p.alpha = 1;
+    p.time = kSlideMs;
+    eng::runtime().tweens.to(s.view, std::move(p));
+    delayNextBtn_ = timers().performWithDelay(kResetMs, whileCurrent(strip_, [this](Strip& s) {
+      delayNextBtn_ = 0;
+      releaseChannel2Slot();
+      if (auto btn = s.host->nextBtn()) btn->alpha = 1;
+      gates::readingReset();
+    }));
+  }));
+}
+
+void TextStrip::tick(Strip& s) {
+  if (gates::leaving()) return;
+  const size_t n = s.words.size();
+  if (s.next <= n) {
+    size_t k = s.next;
+    auto& word = s.words[k - 1];
+    word->fill = kRed;
+    eng::trace().event("highlight", {{"index", k}, {"color", "red"}});
+    // The last word never scrolls, even when it opens a line of its own.
+    if (word->y != s.followedLine && k < n) {
+      s.followedLine = word->y;
+      scrollContent(s, -word->y + kLineTopMargin, kFollowLineMs);
+    }
+    if (k == 1) {
+      gates::pageControlsOpen();
+      s.host->enableSwipe();
+    }
+    ++s.next;
+    scheduleTick(strip_);
+    return;
+  }
+  finishReading(s);
+}
+
+void TextStrip::finishReading(Strip& s) {
+  // A reading that lit no word (a text without words, a voice over before the first)
+  // still makes the page live before it ends.
+  if (s.next == 1) {
+    gates::pageControlsOpen();
+    s.host->enableSwipe();
+  }
+  gates::pageControlsLocked();
+  hideStoryText(s);
+}
+
+// A tap (a touch that did not move) on the resting strip sends it away.
+void TextStrip::tapped(const std::shared_ptr<Strip>& sp) {
+  if (!gates::mayTapStrip()) return;
+  gates::holdInput();
+  gates::setStripAway(true);
+  eng::TweenParams p;
+  p.alpha = 0;
+  p.y = actualBottomY_ + kStripHeight / 2;
+  p.time = kSlideMs;
+  p.onComplete = whileCurrent(sp, [this](Strip&) { killStoryScrollView(); });
+  eng::runtime().tweens.to(sp->view, std::move(p));
+  sp->host->playAgainButton();
+}
+
+// The strip takes every touch that begins on it: drags scroll the text, a tap may hide it.
+void TextStrip::attachTouch(const std::shared_ptr<Strip>& sp) {
+  auto drag = sp->view->touch;
+  sp->view->touch = [this, drag, w = std::weak_ptr<Strip>(sp)](const eng::TouchEvent& e) {
+    auto s = w.lock();
+    if (!s) return true;
+    switch (e.phase) {
+      case eng::Phase::Began:
+        s->movedScroll = false;
+        drag(e);
+        break;
+      case eng::Phase::Moved:
+        s->movedScroll = true;
+        drag(e);
+        break;
+      case eng::Phase::Ended:
+        if (s->movedScroll) {
+          drag(e);
+        } else {
+          // A tap leaves the text where it rests (the drag would pull it back inside its bounds).
+          auto pos = s->view->getContentPosition();
+          drag(e);
+          s->view->setContentPosition(pos.x, pos.y);
+          if (s == strip_) tapped(s);
+        }
+        break;
+      case eng::Phase::Cancelled:
+        drag(e);
+        break;
+    }
+    return true;
+  };
+}
+
 float stripWidth() { return eng::Letterbox::kContentWidth - 100; }
 
 void init() { app().deviceWidth = eng::screen().right(); }
-
-std::vector<std::string> mysplit(const std::string& text, const std::string& separators) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t start = text.find_first_not_of(separators, i);
-    if (start == std::string::npos) break;
-    size_t end = text.find_first_of(separators, start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    i = end;
-  }
-  return out;
-}
 
 std::vector<WordPlace> layoutWords(const std::vector<float>& widths, float W) {
   std::vector<WordPlace> out;
@@ -276,13 +247,13 @@ std::vector<WordPlace> layoutWords(const std::vector<float>& widths, float W) {
   return out;
 }
 
-void loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile,
-                StripHost& host) {
+void TextStrip::loadScroll(const std::string& text, const std::vector<double>& times, const std::string& soundFile,
+                           StripHost& host) {
   auto& d = data();
-  if (d.isExiting || gStrip) return;
+  if (gates::leaving() || strip_) return;
   init();
   const auto& scr = eng::screen();
-  gActualBottomY = scr.bottom();
+  actualBottomY_ = scr.bottom();
   const float W = stripWidth(), H = kStripHeight;
 
   auto s = std::make_shared<Strip>();
@@ -298,12 +269,12 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
   view.backgroundColor = kStripColor;
   view.alpha = 0;
   view.x = kCx;
-  view.y = gActualBottomY + H / 2;
+  view.y = actualBottomY_ + H / 2;
 
   const float right = kCx + W / 2, left = kCx - W / 2;
   d.pageBtnPos = right + (app().deviceWidth - right) / 2;
   d.nextBtnPos = (scr.left() + left) / 2;
-  d.storyScrollCenter = gActualBottomY - H / 2;
+  d.storyScrollCenter = actualBottomY_ - H / 2;
 
   s->followedLine = kFirstLineY;
   auto words = mysplit(text);
@@ -330,7 +301,7 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
     if (k > 0 && t.height() > 0) t.yScale = kWordHeight / t.height();
   }
   attachTouch(s);
-  gStrip = s;
+  strip_ = s;
   eng::runtime().scenes.stage().insert(s->view);
   scrollContent(*s, restingContentY(*s), kSettleMs);
 
@@ -339,9 +310,9 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
   p.alpha = 1;
   p.y = *d.storyScrollCenter;
   p.time = kSlideMs;
-  p.onComplete = whileCurrent(s, [](Strip& s) {
+  p.onComplete = whileCurrent(s, [this](Strip& s) {
     gates::freePageButton();
-    s.startTimer = timers().performWithDelay(kStartDelayMs, whileCurrent(gStrip, [](Strip& s) {
+    s.startTimer = timers().performWithDelay(kStartDelayMs, whileCurrent(strip_, [this](Strip& s) {
       s.startTimer = 0;
       beginStoryScroll();
     }));
@@ -349,22 +320,21 @@ void loadScroll(const std::string& text, const std::vector<double>& times, const
   eng::runtime().tweens.to(s->view, std::move(p));
 }
 
-void beginStoryScroll() {
-  auto& d = data();
-  if (d.isExiting) return;
-  if (!d.playFirstRun) {
+void TextStrip::beginStoryScroll() {
+  if (gates::leaving()) return;
+  if (!gates::stripPlaysOnStart()) {
     gates::releaseInput();
     return;
   }
-  if (!gStrip) return;
-  Strip& s = *gStrip;
-  if (gWordTimer) timers().cancel(gWordTimer);
-  gWordTimer = 0;
-  gNarration.release();
+  if (!strip_) return;
+  Strip& s = *strip_;
+  if (wordTimer_) timers().cancel(wordTimer_);
+  wordTimer_ = 0;
+  narration_.release();
   auto narration = audio().loadSound(s.soundFile);
-  if (audio().isChannelPlaying(2)) {
-    audio().fadeOut(2, kChannel2FadeMs);
-    gFadedChannel2 = true;
+  if (audio().isChannelPlaying(kVoiceChannel)) {
+    audio().fadeOut(kVoiceChannel, kChannel2FadeMs);
+    *fadedChannel2_ = true;
   }
   // Shorter by more than a few frames: a voice a hair shorter than its times ends with its last word.
   const double voiceMs = audio().getDuration(narration), readingMs = s.tickAt.back();
@@ -375,45 +345,54 @@ void beginStoryScroll() {
                       " ms, less than its word times (" + std::to_string(std::lround(readingMs)) +
                       " ms); the highlight stops when it ends");
   }
-  gNarration.play(audio(), narration, kNarrationChannel, narrationEnd);
-  d.storyIsPlaying = true;
+  // A short narration that has played to its end ends its reading too: no word turns
+  // red after the voice has stopped. (The strip is alive only while this object is.)
+  narration_.play(audio(), narration, kNarrationChannel,
+                  [this, faded = fadedChannel2_, w = std::weak_ptr<Strip>(strip_)](const eng::SoundEnd& end) {
+                    narrationEnd(*faded);
+                    auto s = w.lock();
+                    if (end.completed && s && s == strip_ && s->shortNarration && gates::readingRunning() &&
+                        !gates::leaving())
+                      finishReading(*s);
+                  });
+  gates::readingRuns(true);
   s.next = 1;
   s.startedAt = now();
   s.pausedFor = 0;
   s.pausedAt = -1;
-  scheduleTick(gStrip);
+  scheduleTick(strip_);
 }
 
-void killStoryScrollView() {
-  if (!gStrip) return;
+void TextStrip::killStoryScrollView() {
+  if (!strip_) return;
   auto& t = timers();
-  for (eng::TimerId id : {gWordTimer, gDelayNextBtn, gStrip->startTimer})
+  for (eng::TimerId id : {wordTimer_, delayNextBtn_, strip_->startTimer})
     if (id) t.cancel(id);
-  gWordTimer = gDelayNextBtn = 0;
-  gStrip->view->removeSelf();
-  gStrip.reset();
-  data().canPlayAgain = true;
+  wordTimer_ = delayNextBtn_ = 0;
+  strip_->view->removeSelf();
+  strip_.reset();
+  gates::setStripAway(true);
 }
 
-void disposeCurrentAudio() {
+void TextStrip::disposeCurrentAudio() {
   audio().stop(kNarrationChannel);
-  gNarration.release();
+  narration_.release();
 }
 
-std::shared_ptr<eng::ScrollView> storyScrollView() { return gStrip ? gStrip->view : nullptr; }
-eng::TimerId wordTimer() { return gWordTimer; }
-eng::TimerId delayNextBtn() { return gDelayNextBtn; }
+std::shared_ptr<eng::ScrollView> TextStrip::storyScrollView() const { return strip_ ? strip_->view : nullptr; }
+eng::TimerId TextStrip::wordTimer() const { return wordTimer_; }
+eng::TimerId TextStrip::delayNextBtn() const { return delayNextBtn_; }
 
-void cancelDelayNextBtn() {
-  if (gDelayNextBtn) timers().cancel(gDelayNextBtn);
-  gDelayNextBtn = 0;
+void TextStrip::cancelDelayNextBtn() {
+  if (delayNextBtn_) timers().cancel(delayNextBtn_);
+  delayNextBtn_ = 0;
 }
 
-void pauseWordTimer() {
-  if (!gStrip) return;
-  Strip& s = *gStrip;
-  if (gWordTimer && s.pausedAt < 0) {
-    timers().pause(gWordTimer);
+void TextStrip::pauseWordTimer() {
+  if (!strip_) return;
+  Strip& s = *strip_;
+  if (wordTimer_ && s.pausedAt < 0) {
+    timers().pause(wordTimer_);
     s.pausedAt = now();
   }
   if (s.startTimer && !s.startPaused) {
@@ -422,13 +401,13 @@ void pauseWordTimer() {
   }
 }
 
-void resumeWordTimer() {
-  if (!gStrip) return;
-  Strip& s = *gStrip;
+void TextStrip::resumeWordTimer() {
+  if (!strip_) return;
+  Strip& s = *strip_;
   if (s.pausedAt >= 0) {
     s.pausedFor += now() - s.pausedAt;
     s.pausedAt = -1;
-    if (gWordTimer) timers().resume(gWordTimer);
+    if (wordTimer_) timers().resume(wordTimer_);
   }
   if (s.startPaused) {
     s.startPaused = false;
@@ -436,6 +415,6 @@ void resumeWordTimer() {
   }
 }
 
-bool startPending() { return gStrip && gStrip->startTimer && timers().isActive(gStrip->startTimer); }
+bool TextStrip::startPending() const { return strip_ && strip_->startTimer && timers().isActive(strip_->startTimer); }
 
 }  // namespace tarimbo::scroll

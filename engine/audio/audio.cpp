@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/audio/audio_backend.h"
-#include "engine/services/files.h"
+#include "engine/base/files.h"
 #include "engine/services/resources.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

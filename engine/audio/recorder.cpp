@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/graphics/text_engine.h"
 
 namespace eng {
+
+namespace {
+TextEngine* gText = nullptr;  // see useTextEngine()
+}  // namespace
 
 const char* kindName(Kind k) {
   switch (k) {
@@ -187,11 +191,13 @@ void Text::setText(std::string t) {
   dirty_ = true;
 }
 
+void useTextEngine(TextEngine* text) { gText = text; }
+
 void Text::measure() const {
   if (!dirty_ && measuredFont_ == font && measuredSize_ == fontSize && measuredWrap_ == wrapWidth) return;
   Point size{0, 0};
   // The live engine's fonts; with no engine up (a display list on its own), a rough estimate.
-  if (engineIsUp()) size = engine().text.measure(font, fontSize, text_, wrapWidth);
+  if (gText) size = gText->measure(font, fontSize, text_, wrapWidth);
   else size = {fontSize * 0.5f * static_cast<float>(text_.size()), fontSize * 1.2f};
   width_ = wrapWidth > 0 ? wrapWidth : size.x;
   height_ = size.y;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/geometry.h"
+#include "engine/base/geometry.h"
+#include "engine/graphics/text_engine.h"
 
 namespace eng {
 
@@ -69,6 +70,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // scene's backdrop: the renderer may keep it drawn in a layer of its own and
   // redraw that layer only when something in it changes. What it shows is the same.
   bool isBackdrop = false;
+  // A hint for a group whose content mostly grows (dots laid one by one) and is
+  // drawn over things that move: a window may keep it drawn in a texture of its
+  // own, drawing only what was added, and copy that in each frame.
+  bool isLayer = false;
   // Below alpha 1, the object (a group: everything in it) looks as if drawn whole and then
   // faded over black, instead of each part fading on its own, so parts that overlap (a picture
   // over the edge of its wings) show no seam. Scene views fade so; they cover the screen and the
@@ -195,7 +200,9 @@ class Line : public Shape {
   Bounds localBox() const override;
 };
 
-enum class TextAlign { Left, Center, Right };
+// The text engine texts measure themselves with, handed over by the engine while it is
+// up (none: a display list on its own, which estimates).
+void useTextEngine(TextEngine* text);
 
 // Text in a named font; its size is measured by the text engine when the text changes.
 class Text : public DisplayObject {

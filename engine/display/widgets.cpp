@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/frame/runtime.h"
 #include "engine/display/touch.h"
-#include "engine/frame/tweens.h"
 
 namespace eng {
+
+namespace {
+ContentMotion* gMotion = nullptr;  // see useContentMotion()
+}  // namespace
+
+void useContentMotion(ContentMotion* motion) { gMotion = motion; }
 
 // ---- Button
 
@@ -109,20 +113,14 @@ Point ScrollView::minPosition() const {
   return {std::min(0.0f, width - w), std::min(0.0f, height - h)};
 }
 
-void ScrollView::scrollToPosition(float cx, float cy, double ms, Tweens* tweens, std::function<void()> done) {
+void ScrollView::scrollToPosition(float cx, float cy, double ms, ContentMotion* motion, std::function<void()> done) {
   stopOwnMotion();  // asked for a place: a glide or spring-back under way gives way
-  if (ms <= 0 || !tweens) {
+  if (ms <= 0 || !motion) {
     setContentPosition(cx, cy);
     if (done) done();
     return;
   }
-  TweenParams p;
-  p.contentX = cx;
-  p.contentY = cy;
-  p.time = ms;
-  p.easing = easing::outQuad;
-  p.onComplete = std::move(done);
-  tweens->to(std::static_pointer_cast<DisplayObject>(shared_from_this()), std::move(p));
+  motion->moveContent(std::static_pointer_cast<DisplayObject>(shared_from_this()), {cx, cy}, ms, std::move(done));
 }
 
 void ScrollView::takeFocus(const TouchEvent& e, bool fromTouchStart) {
@@ -144,7 +142,7 @@ static float rubber(float pos, float lo, float hi, bool bounce) {
 }
 
 void ScrollView::stopOwnMotion() {
-  if (ownTween_) runtime().tweens.cancel(ownTween_);
+  if (ownTween_ && gMotion) gMotion->stopContent(ownTween_);
   ownTween_ = 0;
 }
 
@@ -200,12 +198,8 @@ void ScrollView::release(const TouchEvent& e) {
 }
 
 void ScrollView::springTo(Point rest) {
-  TweenParams p;
-  p.contentX = rest.x;
-  p.contentY = rest.y;
-  p.time = kBounceBackMs;
-  p.easing = easing::outQuad;
-  ownTween_ = runtime().tweens.to(std::static_pointer_cast<DisplayObject>(shared_from_this()), std::move(p));
+  if (!gMotion) return;
+  ownTween_ = gMotion->moveContent(std::static_pointer_cast<DisplayObject>(shared_from_this()), rest, kBounceBackMs, {});
 }
 
 void ScrollView::glide(Point v) {
@@ -228,17 +222,14 @@ void ScrollView::glide(Point v) {
   float run = std::hypot(stop.x - pos.x, stop.y - pos.y);
   if (run < 0.5f) return;
   double ms = 2 * kGlideTimeConstantMs * run / full;
-  TweenParams p;
-  p.contentX = stop.x;
-  p.contentY = stop.y;
-  p.time = ms;
-  p.easing = easing::outQuad;
+  if (!gMotion) return;
   std::weak_ptr<DisplayObject> self = weak_from_this();
+  std::function<void()> then;
   if (stop.x != end.x || stop.y != end.y)
-    p.onComplete = [self, end] {
+    then = [self, end] {
       if (auto s = std::static_pointer_cast<ScrollView>(self.lock())) s->springTo(end);
     };
-  ownTween_ = runtime().tweens.to(std::static_pointer_cast<DisplayObject>(shared_from_this()), std::move(p));
+  ownTween_ = gMotion->moveContent(std::static_pointer_cast<DisplayObject>(shared_from_this()), stop, ms, std::move(then));
 }
 
 }  // namespace eng

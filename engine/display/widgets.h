@@ -10,7 +10,18 @@
 
 namespace eng {
 
-class Tweens;
+// What moves a scroll view's content over time, easing out: the engine's transitions,
+// handed over by the runtime while it runs (none: a view's own glides and spring-backs
+// do not start).
+class ContentMotion {
+ public:
+  virtual uint64_t moveContent(const ObjectPtr& view, Point to, double ms, std::function<void()> done) = 0;
+  virtual void stopContent(uint64_t id) = 0;
+
+ protected:
+  ~ContentMotion() = default;
+};
+void useContentMotion(ContentMotion* motion);
 
 // A push button: acts on release over itself; a release elsewhere or a
 // cancelled touch does nothing. Its look is two children, `normal` and `over`
@@ -55,9 +66,9 @@ class ScrollView : public Group {
   std::shared_ptr<Group> contentPtr() { return content_; }
   Point getContentPosition() const { return {content_->x, content_->y}; }
   void setContentPosition(float cx, float cy);
-  // Scrolls to a content position over `ms` (0: at once), with the tweens given;
+  // Scrolls to a content position over `ms` (0: at once), with the motion given;
   // a glide or spring-back of the view's own stops first.
-  void scrollToPosition(float cx, float cy, double ms, Tweens* tweens = nullptr, std::function<void()> done = {});
+  void scrollToPosition(float cx, float cy, double ms, ContentMotion* motion = nullptr, std::function<void()> done = {});
   // A child hands its touch to the view: the view takes focus and drags from here on
   // (or, fromTouchStart, as if it had had the touch from where it began).
   void takeFocus(const TouchEvent& e, bool fromTouchStart = false);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
+
+const char* keyPhaseName(KeyPhase phase) { return phase == KeyPhase::Down ? "down" : "up"; }
 
 Runtime::FrameId Runtime::addFrameListener(std::function<void(double)> fn, OwnerId owner) {
   frameListeners_.push_back({nextFrameId_, owner, creationScene(), std::move(fn)});
@@ -14,7 +16,7 @@ Runtime::FrameId Runtime::addFrameListener(std::function<void(double)> fn, Owner
 void Runtime::forgetOwner(OwnerId owner) {
   timers.cancelOwner(owner);
   tweens.cancelOwner(owner);
-  touchInput().removeOwner(owner);
+  touch_.removeOwner(owner);
   for (auto& l : frameListeners_)
     if (l.owner == owner) l.dead = true;
 }
@@ -39,7 +41,7 @@ size_t Runtime::frameListenerCount() const {
 void Runtime::deliver(const InputEvent& e) {
   switch (e.type) {
     case InputEvent::Type::Touch:
-      touchInput().deliver(e.phase, e.x, e.y, e.id, now_);
+      touch_.deliver(e.phase, e.x, e.y, e.id, now_);
       break;
     case InputEvent::Type::Key: {
       bool handled = false;
@@ -47,14 +49,14 @@ void Runtime::deliver(const InputEvent& e) {
         auto h = keyHandler_;  // the handler may uninstall itself
         handled = h(e.key);
       }
-      trace().event("key", {{"name", e.key.keyName}, {"phase", e.key.phase}, {"handled", handled}});
+      trace().event("key", {{"name", e.key.keyName}, {"phase", keyPhaseName(e.key.phase)}, {"handled", handled}});
       // A key nobody handled goes to the platform; on the desktop nothing happens.
       break;
     }
     case InputEvent::Type::App:
-      if (e.app == "applicationResume") suspended_ = false;
+      if (e.app == AppEvent::Resume) suspended_ = false;
       if (onSystemEvent) onSystemEvent(e.app);
-      if (e.app == "applicationSuspend") suspended_ = true;
+      if (e.app == AppEvent::Suspend) suspended_ = true;
       break;
   }
 }

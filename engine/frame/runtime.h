@@ -21,10 +21,18 @@
 
 namespace eng {
 
+enum class KeyPhase { Down, Up };
+// The trace's word for a key phase: "down" or "up".
+const char* keyPhaseName(KeyPhase phase);
+
 struct KeyEvent {
   std::string keyName;  // "back" for the hardware back key
-  std::string phase;    // "down" or "up"
+  KeyPhase phase = KeyPhase::Down;
 };
+
+// What the platform tells of the application: suspended (minimised, sent to the
+// background) or resumed.
+enum class AppEvent { Suspend, Resume };
 using KeyHandler = std::function<bool(const KeyEvent&)>;
 
 struct InputEvent {
@@ -33,7 +41,7 @@ struct InputEvent {
   float x = 0, y = 0;
   int id = 0;
   KeyEvent key;
-  std::string app;  // "applicationSuspend", "applicationResume", ...
+  AppEvent app = AppEvent::Suspend;
 
   static InputEvent touch(Phase phase, float x, float y, int id) {
     InputEvent e;
@@ -43,22 +51,28 @@ struct InputEvent {
     e.id = id;
     return e;
   }
-  static InputEvent keyEvent(std::string name, std::string phase) {
+  static InputEvent keyEvent(std::string name, KeyPhase phase) {
     InputEvent e;
     e.type = Type::Key;
-    e.key = {std::move(name), std::move(phase)};
+    e.key = {std::move(name), phase};
     return e;
   }
-  static InputEvent appEvent(std::string type) {
+  static InputEvent appEvent(AppEvent type) {
     InputEvent e;
     e.type = Type::App;
-    e.app = std::move(type);
+    e.app = type;
     return e;
   }
 };
 
 class Runtime {
  public:
+  // The touch input it delivers to, handed over by the engine.
+  explicit Runtime(TouchInput& touch) : scenes(touch), touch_(touch) { useContentMotion(&tweens); }
+  ~Runtime() { useContentMotion(nullptr); }
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
   Timers timers;
   Tweens tweens;
   SceneManager scenes;
@@ -79,8 +93,8 @@ class Runtime {
   void clearKeyHandler() { keyHandler_ = nullptr; }
   bool hasKeyHandler() const { return static_cast<bool>(keyHandler_); }
 
-  // Application events ("applicationSuspend", "applicationResume").
-  std::function<void(const std::string& type)> onSystemEvent;
+  // Application events.
+  std::function<void(AppEvent event)> onSystemEvent;
 
   Color background{0, 0, 0, 1};
 
@@ -106,6 +120,7 @@ class Runtime {
 
  private:
   void deliver(const InputEvent& e);
+  TouchInput& touch_;
   struct FrameListener {
     FrameId id;
     OwnerId owner;

@@ -4,7 +4,7 @@
 
 #include "engine/frame/runtime.h"
 #include "engine/display/touch.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 
@@ -19,7 +19,7 @@ TimerId Scene::repeat(double ms, int iterations, std::function<void(const TimerE
 TweenId Scene::tweenTo(const ObjectPtr& obj, TweenParams p) { return runtime().tweens.to(obj, std::move(p), owner_); }
 TweenId Scene::tweenFrom(const ObjectPtr& obj, TweenParams p) { return runtime().tweens.from(obj, std::move(p), owner_); }
 
-SceneManager::SceneManager() : stage_(make<Group>()), sceneLayer_(make<Group>()) {
+SceneManager::SceneManager(TouchInput& touch) : touch_(touch), stage_(make<Group>()), sceneLayer_(make<Group>()) {
   stage_->name = "stage";
   sceneLayer_->name = "scenes";
   stage_->anchorX = stage_->anchorY = 0;
@@ -57,7 +57,7 @@ void SceneManager::removeScene(Scene* scene) {
 void SceneManager::removeScene(const std::string& name) { removeScene(find(name)); }
 
 void SceneManager::begin(const std::string& name, SceneEffect effect, double now) {
-  touchInput().setEnabled(false);
+  touch_.setEnabled(false);
   Change c;
   c.fromName = current_ ? current_->name() : std::string();
   c.from = std::move(current_);
@@ -101,7 +101,7 @@ void SceneManager::finish() {
     std::erase(removeRequested_, c.from.get());
     destroy(std::move(c.from));
   }
-  touchInput().setEnabled(true);
+  touch_.setEnabled(true);
   if (current_ && current_.get() == c.to) {
     event(current_->name(), "show-did");
     current_->show(ScenePhase::Did);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/display/display.h"
+#include "engine/display/touch.h"
 #include "engine/frame/timers.h"
 #include "engine/frame/tweens.h"
 
@@ -73,7 +74,8 @@ class SceneManager {
  public:
   static constexpr double kDefaultFadeMs = 500;
 
-  SceneManager();
+  // Touches are off while a scene change is under way.
+  explicit SceneManager(TouchInput& touch);
   void registerScene(const std::string& name, SceneFactory factory);
   bool has(const std::string& name) const { return factories_.count(name) > 0; }
 
@@ -108,6 +110,7 @@ class SceneManager {
   void clear();
 
  private:
+  TouchInput& touch_;
   struct Change {
     std::unique_ptr<Scene> from;
     std::string fromName;

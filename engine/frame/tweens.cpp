@@ -79,6 +79,16 @@ static void eachParam(const TweenParams& p, const std::function<void(Prop, float
   if (p.contentY) fn(Prop::ContentY, *p.contentY);
 }
 
+uint64_t Tweens::moveContent(const ObjectPtr& view, Point to, double ms, std::function<void()> done) {
+  TweenParams p;
+  p.contentX = to.x;
+  p.contentY = to.y;
+  p.time = ms;
+  p.easing = easing::outQuad;
+  p.onComplete = std::move(done);
+  return this->to(view, std::move(p));
+}
+
 TweenId Tweens::to(const ObjectPtr& target, TweenParams p, OwnerId owner) { return add(target, std::move(p), owner, false); }
 TweenId Tweens::from(const ObjectPtr& target, TweenParams p, OwnerId owner) { return add(target, std::move(p), owner, true); }
 

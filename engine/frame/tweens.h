@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/display/display.h"
+#include "engine/display/widgets.h"
 #include "engine/frame/timers.h"
 
 namespace eng {
@@ -43,7 +44,7 @@ struct TweenParams {
 // A transition of the alpha alone, the commonest there is.
 TweenParams alphaTo(float alpha, double ms, std::function<void()> onComplete = {});
 
-class Tweens {
+class Tweens : public ContentMotion {
  public:
   // Moves the given properties from their present values to these.
   TweenId to(const ObjectPtr& target, TweenParams p, OwnerId owner = 0);
@@ -53,6 +54,9 @@ class Tweens {
   void cancel(const DisplayObject* target);  // every transition on that object
   void cancelOwner(OwnerId owner);
   void cancelAll();
+  // A scroll view's content moved to `to`, easing out (ContentMotion).
+  uint64_t moveContent(const ObjectPtr& view, Point to, double ms, std::function<void()> done) override;
+  void stopContent(uint64_t id) override { cancel(id); }
   bool isActive(TweenId id) const;
   size_t count() const;
   // The scene each live transition was started under (see creationScene()).

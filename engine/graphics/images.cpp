@@ -8,7 +8,7 @@
 #include "engine/graphics/letterbox.h"
 #include "engine/graphics/png_decode.h"
 #include "engine/services/resources.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

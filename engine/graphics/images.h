@@ -25,7 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/display/geometry.h"
+#include "engine/base/geometry.h"
 
 struct SDL_Surface;
 

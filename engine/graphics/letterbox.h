@@ -3,7 +3,7 @@
 // around it show too, so the visible edges may lie outside 0..480 × 0..320.
 #pragma once
 
-#include "engine/display/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace eng {
 

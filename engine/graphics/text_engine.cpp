@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/resources.h"
-#include "engine/driver/trace.h"
-#include "engine/services/json_guard.h"
+#include "engine/base/trace.h"
+#include "engine/base/json_guard.h"
 
 namespace eng {
 

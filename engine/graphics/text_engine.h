@@ -12,13 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/display/display.h"
+#include "engine/base/geometry.h"
 
 struct SDL_Surface;
 struct _TTF_Font;
 struct hb_buffer_t;
 
 namespace eng {
+
+enum class TextAlign { Left, Center, Right };
 
 // A text broken into lines, in points.
 struct TextLayout {

@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
-#include "engine/driver/trace.h"
-#include "engine/services/files.h"
+#include "engine/base/trace.h"
+#include "engine/base/files.h"
+#include "engine/base/json_guard.h"
 #include "engine/services/http_post.h"
-#include "engine/services/json_guard.h"
 
 namespace eng {
 

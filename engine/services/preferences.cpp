@@ -1,8 +1,8 @@
 #include "engine/services/preferences.h"
 
-#include "engine/driver/trace.h"
-#include "engine/services/files.h"
-#include "engine/services/json_guard.h"
+#include "engine/base/trace.h"
+#include "engine/base/files.h"
+#include "engine/base/json_guard.h"
 
 namespace eng {
 

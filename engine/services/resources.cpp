@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

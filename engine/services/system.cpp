@@ -5,7 +5,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

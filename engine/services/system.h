@@ -18,6 +18,8 @@ class System {
   // "simulator", "Android" or "iPhone OS".
   std::string platformName = "simulator";
   std::string documentsDir = ".";
+  // A file of the documents folder by its name there: the one spelling of such a path.
+  std::string documentsPath(const std::string& name) const { return documentsDir + "/" + name; }
   bool headless = false;
 
   // Local time of day; with a fixed start it advances with the frame clock.

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/services/json_guard.h"
+#include "engine/base/json_guard.h"
 
 namespace eng::skel {
 

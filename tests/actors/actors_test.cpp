@@ -8,8 +8,9 @@
 #include "actors/actor.h"
 #include "actors/actor_modules.h"
 #include "actors/figure_data.h"
-#include "app/app_context.h"
-#include "engine/driver/dump.h"
+#include "shared/app_context.h"
+#include "shared/gates.h"
+#include "engine/platform/headless/dump.h"
 #include "engine/display/widgets.h"
 #include "engine/graphics/letterbox.h"
 #include "engine/services/resources.h"
@@ -107,7 +108,7 @@ TEST_F(ActorsTest, ArmedActorSpeaksOnChannelTwoAndReturnsToIdle) {
   EXPECT_EQ(plays[0]["channel"], 2);
   EXPECT_EQ(plays[0]["file"], "media/kingVoice1.ogg");
   EXPECT_EQ(n->animation, "speaking-p1");
-  EXPECT_TRUE(app().myData.allStop);
+  EXPECT_TRUE(gates::inputHeld());
   EXPECT_TRUE(app().myData.channel2audio);
 
   e.tap(at.x, at.y);  // while it speaks: nothing
@@ -117,7 +118,7 @@ TEST_F(ActorsTest, ArmedActorSpeaksOnChannelTwoAndReturnsToIdle) {
   ASSERT_EQ(audio(trace, "end").size(), 1u);
   EXPECT_EQ(audio(trace, "end")[0]["completed"], true);
   EXPECT_EQ(n->animation, "idle-p1");
-  EXPECT_FALSE(app().myData.allStop);
+  EXPECT_FALSE(gates::inputHeld());
   EXPECT_FALSE(app().myData.channel2audio);
 
   e.tap(at.x, at.y);  // re-armed
@@ -132,8 +133,8 @@ TEST_F(ActorsTest, ClosedGatesSwallowTheTouch) {
     std::function<void(Actor&)> setup;
   } cases[] = {
       {"not armed", [](Actor&) {}},
-      {"allStop", [](Actor& a) { a.enableTouches(); app().myData.allStop = true; }},
-      {"haveSwiped", [](Actor& a) { a.enableTouches(); app().myData.haveSwiped = true; }},
+      {"allStop", [](Actor& a) { a.enableTouches(); gates::holdInput(); }},
+      {"haveSwiped", [](Actor& a) { a.enableTouches(); gates::pageControlsLocked(); }},
       {"channel 1 busy",
        [](Actor& a) {
          a.enableTouches();
@@ -143,7 +144,7 @@ TEST_F(ActorsTest, ClosedGatesSwallowTheTouch) {
        }},
   };
   for (auto& c : cases) {
-    app().myData.allStop = app().myData.haveSwiped = false;
+    gates::readingReset();  // allStop and haveSwiped false
     auto fan = loadActor("left-fan", home());
     ASSERT_NE(fan, nullptr);
     e.run(900);

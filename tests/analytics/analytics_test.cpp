@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "tests/analytics/collector.h"
 #include "tests/support/engine_up.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/backdrop.h"
+#include "shared/backdrop.h"
 #include "tests/support/run_app.h"
 
 using testrun::runApp;

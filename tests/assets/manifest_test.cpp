@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/my_data.h"
+#include "shared/my_data.h"
 #include "story/text_strip.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/audio/sound_file.h"

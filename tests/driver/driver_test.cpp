@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/driver/script.h"
+#include "engine/platform/headless/script.h"
 #include "tests/support/run_app.h"
 
 using testrun::runApp;

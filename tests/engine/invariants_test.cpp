@@ -1,5 +1,5 @@
 // The invariant checker catches what a gone scene leaves behind, and nothing else.
-#include "engine/driver/invariants.h"
+#include "engine/platform/headless/invariants.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
 #include "tests/support/engine_up.h"
 

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/files.h"
+#include "engine/base/files.h"
 #include "tests/support/run_app.h"
 
 namespace fs = std::filesystem;

@@ -126,7 +126,7 @@ TEST_F(ScenesTest, NothingTheAppStartedRunsWhileItIsSuspended) {
   frames(20);
   int fired = 0;
   sm.current()->delay(1000, [&] { ++fired; });
-  auto app = [&](const char* type) {
+  auto app = [&](eng::AppEvent type) {
     eng::InputEvent e;
     e.type = eng::InputEvent::Type::App;
     e.app = type;
@@ -134,12 +134,12 @@ TEST_F(ScenesTest, NothingTheAppStartedRunsWhileItIsSuspended) {
     runtime().frame(now, {e});
   };
   frames(500);
-  app("applicationSuspend");
+  app(eng::AppEvent::Suspend);
   double frozen = runtime().appTime();
   frames(5000);  // the device keeps its clock; the app's stands still
   EXPECT_EQ(fired, 0);
   EXPECT_DOUBLE_EQ(runtime().appTime(), frozen);
-  app("applicationResume");
+  app(eng::AppEvent::Resume);
   frames(400);
   EXPECT_EQ(fired, 0);
   frames(200);

@@ -124,6 +124,31 @@ TEST(Touch, FocusGetsTheRestOfTheTouchAlone) {
   EXPECT_EQ(s.log, (std::vector<std::string>{"r:began", "r:moved", "r:ended"}));
 }
 
+// Focus holds even when the focused handler consumes nothing: once it is taken, neither
+// the objects below nor the runtime listeners (the pages' swipe detectors) see the rest
+// of the touch (the began that took it went on down as any unconsumed touch does).
+TEST(Touch, AFocusedTouchReachesNoRuntimeListener) {
+  Stage s;
+  s.rect("under", 0, 0, 400, 400, false);
+  auto r = s.rect("r", 0, 0, 10, 10, false);
+  r->touch = [&](const TouchEvent& e) {
+    s.log.push_back(std::string("r:") + phaseName(e.phase));
+    if (e.phase == Phase::Began) s.in.setFocus(r.get(), e.id);
+    return false;
+  };
+  std::vector<std::string> heard;
+  auto id = s.in.addRuntimeListener([&](const TouchEvent& e) {
+    heard.push_back(phaseName(e.phase));
+    return false;
+  });
+  s.send(Phase::Began, 0, 0);
+  s.send(Phase::Moved, 150, 150);
+  s.send(Phase::Ended, 150, 150);
+  EXPECT_EQ(s.log, (std::vector<std::string>{"r:began", "under:began", "r:moved", "r:ended"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"began"}));
+  s.in.removeRuntimeListener(id);
+}
+
 TEST(Touch, RemovedFocusAndHandlersRemovingOthersAreSafe) {
   Stage s;
   auto low = s.rect("low", 0, 0, 10, 10, true);

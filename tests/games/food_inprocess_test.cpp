@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/actor.h"
-#include "app/app_context.h"
+#include "shared/app_context.h"
 #include "games/food_cook.h"
 #include "games/food_game.h"
 #include "tests/support/headless_engine.h"

@@ -17,7 +17,7 @@
 
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/graphics/text_engine.h"
 #include "tests/support/engine_up.h"
 

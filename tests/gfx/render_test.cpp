@@ -1,4 +1,4 @@
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -705,4 +705,83 @@ TEST_F(Frame, APictureDrawnSmallIsShrunkAndMadeFinerWhenItGrows) {
     EXPECT_LE(d.most, size.most) << d.pixels << " pixels differ";
     EXPECT_EQ(d.pixels > 0, size.shrunk);  // the smaller texture really is drawn
   }
+}
+
+// ---- layers (a window's): backdrops through fades, layer groups
+
+TEST_F(Frame, ALayerGroupDrawsWhatItsObjectsDrawWhileItGrowsFadesAndChanges) {
+  // Dots laid one a frame round a circle, over a hand that turns beneath them, as a
+  // window draws them (from the group's texture) and object by object: the frames
+  // agree to a few levels (the texture blends each edge twice), and while the dots
+  // only grow or fade together the group goes out as one copy of its texture. (They
+  // lie apart: overlapping ones fade as one picture from the texture.)
+  auto back = rect(240, 160, 480, 320, {0.9f, 0.9f, 0.8f, 1});
+  auto hand = rect(240, 160, 100, 8, {0, 0.7f, 0.4f, 1});
+  auto dots = make<eng::Group>();
+  dots->isLayer = true;
+  for (auto& o : std::vector<eng::ObjectPtr>{back, hand, dots}) stage->insert(o);
+  auto lay = [&](int i) {
+    auto d = make<eng::Circle>();
+    d->x = 240 + 100 * std::cos(i * 0.12f), d->y = 160 + 100 * std::sin(i * 0.12f), d->radius = 5;
+    d->fill = {0.965f, 0.133f, 0.118f, 1};
+    dots->insert(d);
+  };
+  struct Step {
+    const char* what;
+    std::function<void(int)> change;  // frame by frame
+    int frames;
+    bool oneCopy;  // the group went out as one call
+  };
+  const Step steps[] = {
+      {"dots laid one a frame, the hand turning", [&](int i) { lay(i), hand->rotation = i * 3.0f; }, 40, true},
+      {"all of them fading together", [&](int i) {
+         for (auto& d : dots->children()) d->alpha = 1 - 0.1f * static_cast<float>(i + 1);
+       }, 5, true},
+      {"moving every frame", [&](int i) { dots->children().front()->x += static_cast<float>(i + 1); }, 3, false},
+      {"still again", [](int) {}, 2, true},
+  };
+  eng::setScreen(960, 640);
+  eng::OffscreenRenderer layered(960, 640), direct(960, 640);
+  layered.renderer().setLayers(true);
+  int frame = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (int i = 0; i < step.frames; ++i, ++frame) {
+      step.change(i);
+      layered.renderer().draw(*stage);
+      direct.renderer().draw(*stage);
+      const Difference d = compare(layered.surface(), direct.surface());
+      EXPECT_LE(d.most, 4) << d.pixels << " pixels differ, by " << d.most << ", frame " << frame;
+    }
+    EXPECT_EQ(layered.renderer().lastFrame().layerCopies, step.oneCopy ? 1 : 0);
+    EXPECT_EQ(direct.renderer().lastFrame().layerCopies, 0);
+  }
+}
+
+TEST_F(Frame, TheBackdropLayerIsKeptThroughASceneFade) {
+  // A scene's full-screen picture and a rect on it, fading out as scenes fade
+  // (whole): the picture comes from the layer through the fade, and every frame is
+  // what drawing it object by object gives.
+  writeQuadrants("img/q.png");
+  auto scene = make<eng::Group>();
+  scene->fadesWhole = true;
+  auto back = image("img/q.png", 480, 320);
+  back->x = 240, back->y = 160;
+  scene->insert(back);
+  scene->insert(rect(100, 100, 40, 40, {1, 1, 1, 1}));
+  stage->insert(scene);
+  eng::setScreen(960, 640);
+  eng::OffscreenRenderer layered(960, 640), direct(960, 640);
+  int fromLayer = 0;
+  for (int i = 0; i < 12; ++i) {
+    scene->alpha = i < 2 ? 1 : 1 - 0.09f * static_cast<float>(i - 1);
+    back->isBackdrop = true;
+    layered.renderer().draw(*stage);
+    back->isBackdrop = false;
+    direct.renderer().draw(*stage);
+    fromLayer += layered.renderer().lastFrame().fromLayer;
+    const Difference d = compare(layered.surface(), direct.surface());
+    EXPECT_EQ(d.pixels, 0) << "at alpha " << scene->alpha << ", largest difference " << d.most;
+  }
+  EXPECT_GE(fromLayer, 10);  // every frame from the second on
 }

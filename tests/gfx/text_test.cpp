@@ -9,7 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display/display.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/display/widgets.h"
 #include "gfx_fixture.h"
 #include "tests/support/run_app.h"
 
@@ -296,5 +297,64 @@ TEST_F(TextTest, TheBengaliFontCutInHalfIsAWarningAndTheTextStillShows) {
     SDL_FreeSurface(r.surface);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("SolaimanLipiNormal"), std::string::npos) << warnings[0];
+  }
+}
+
+// ---- text: rendered near the screen; new textures under a budget in a window
+
+TEST_F(TextTest, IsRenderedNearTheScreenOnlyAndABudgetSpreadsNewTexturesOverFrames) {
+  // Each text and picture is a texture of its own, so a frame's calls count those
+  // it drew. Two labels and a picture on the screen, a text far below it and one
+  // far down a scroll view.
+  std::vector<std::shared_ptr<eng::Text>> labels;
+  auto stage = make<eng::Group>();
+  for (int i = 0; i < 2; ++i) {
+    auto t = text("label " + std::to_string(i), eng::TextEngine::kSystemFont, 20);
+    t->x = 100, t->y = 40 + 60.0f * static_cast<float>(i);
+    stage->insert(t);
+    labels.push_back(t);
+  }
+  writeSolidPng("img/p.png", 40, 40, 0xff00ff00u);
+  auto pic = make<eng::Image>();
+  pic->file = "img/p.png", pic->width = pic->height = 40, pic->x = 100, pic->y = 160;
+  stage->insert(pic);
+  auto below = text("far below", eng::TextEngine::kSystemFont, 20);
+  below->x = 100, below->y = 3000;
+  stage->insert(below);
+  auto view = make<eng::ScrollView>();
+  view->x = 360, view->y = 160, view->width = 100, view->height = 100, view->hideBackground = true;
+  auto deep = text("deep down", eng::TextEngine::kSystemFont, 20);
+  deep->y = 2000;
+  view->content().insert(deep);
+  stage->insert(view);
+  eng::setScreen(960, 640);
+
+  struct Case {
+    const char* what;
+    double budgetMs;
+    std::vector<int> calls;  // frame by frame
+  };
+  const Case cases[] = {
+      {"no budget: all on the first frame", -1, {3, 3}},
+      {"a budget spent by one text: one more each frame", 0, {1, 2, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::OffscreenRenderer off(960, 640);
+    off.renderer().setTextureBudget(c.budgetMs);
+    for (size_t f = 0; f < c.calls.size(); ++f) {
+      off.renderer().draw(*stage);
+      EXPECT_EQ(off.renderer().lastFrame().calls, c.calls[f]) << "frame " << f + 1;
+    }
+    // Scrolled and moved into sight, the far texts are rendered too; a changed text is
+    // drawn as it was until the budget lets it be made again.
+    view->setContentPosition(0, -1950);
+    below->y = 300;
+    labels[0]->setText("changed");
+    for (int f = 0; f < 4; ++f) off.renderer().draw(*stage);
+    EXPECT_EQ(off.renderer().lastFrame().calls, 5);
+    view->setContentPosition(0, 0);
+    below->y = 3000;
+    labels[0]->setText("label 0");
   }
 }

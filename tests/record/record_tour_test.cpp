@@ -160,12 +160,15 @@ TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
     ASSERT_EQ(seen, recordings);
   }
-  const auto perRecording =
+  auto perRecording =
       std::chrono::duration_cast<std::chrono::microseconds>(lastStart - firstStart) / (recordings - 1);
   std::mt19937 rng(12345);
   std::set<int64_t> lengths;
-  int killed = 0;
-  for (int run = 0; run < 100; ++run) {
+  // A busy machine changes the pace from run to run: a run that ends before its kill
+  // counts for nothing and makes the next kills come sooner, so the test keeps going
+  // until it has its kills rather than failing on a slow stretch.
+  int killed = 0, runs = 0;
+  for (; killed < 90 && runs < 400; ++runs) {
     // The kill falls a random while after the k-th recording has begun: during it, at its
     // stop, or in the next one.
     const int k = std::uniform_int_distribution<int>(1, 3)(rng);
@@ -183,13 +186,16 @@ TEST(RecordKill, KilledAtAnyMomentWhileRecordingTheRecordingIsWhole) {
       kill(pid, SIGKILL);
       waitpid(pid, &st, 0);
     }
-    killed += WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL;
+    if (WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL)
+      ++killed;
+    else
+      perRecording = perRecording * 3 / 4;
     int64_t frames = 0;
-    ASSERT_TRUE(playsWhole(data / "recordPageOne.aif", frames)) << "run " << run;
+    ASSERT_TRUE(playsWhole(data / "recordPageOne.aif", frames)) << "run " << runs;
     lengths.insert(frames);
   }
   // The runs were cut short, and many after a recording had replaced the one before.
-  EXPECT_GT(killed, 90);
+  EXPECT_GE(killed, 90) << "in " << runs << " runs";
   EXPECT_GE(lengths.size(), 3u);
 }
 

@@ -165,6 +165,27 @@ TEST(StoryDinnerSpots, IgnoredDuringTheReading) {
   EXPECT_TRUE(channel2Files(r).empty());
 }
 
+// A spot's touch that ends in the same frame as the swipe turning the page (a second
+// finger) comes after the swipe gate closed: it starts no voice, though input is free.
+TEST(StorySpots, ATouchEndingWithThePageTurningSwipeStartsNoVoice) {
+  struct Case {
+    int page;
+    double x, y;
+  } cases[] = {{5, 385, 225}, {6, 175, 225}};
+  for (auto& c : cases) {
+    std::string script = kOpenBook + swipeToPage(c.page) + "wait 30000\n" +
+                         "down 400 150 1\nwait 50\nmove 350 150 1\nwait 50\nmove 300 150 1\n" +
+                         "down " + std::to_string(c.x) + " " + std::to_string(c.y) + " 2\nwait 50\n" +
+                         "up 300 150 1\nup " + std::to_string(c.x) + " " + std::to_string(c.y) + " 2\nwait 3000\n";
+    auto r = testrun::runApp("spot-with-swipe-" + std::to_string(c.page), script, "--local-time 09:00:00");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(channel2Files(r).empty()) << "page " << c.page;
+    int gotos = 0;  // the menu, the book, the swipes to the page and the one away from it
+    for (auto& e : r.trace()) gotos += e["ev"] == "goto";
+    EXPECT_EQ(gotos, c.page + 2) << "page " << c.page << ": the swipe did not turn the page";
+  }
+}
+
 // ---- what needs the actors: checked on the trace the actors and the page leave
 
 // The middle of the named figure's biggest part that none of the objects named (those

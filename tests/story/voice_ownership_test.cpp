@@ -3,7 +3,7 @@
 // a suspend paused plays on when it may.
 #include <gtest/gtest.h>
 
-#include "app/my_data.h"
+#include "shared/my_data.h"
 #include "story/text_strip.h"
 #include "tests/story/story_run.h"
 

@@ -31,7 +31,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/mixer/pcm_convert.h"
 #include "engine/audio/sound_file.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

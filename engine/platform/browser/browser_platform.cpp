@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/driver/invariants.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
+#include "engine/platform/headless/invariants.h"
 #include "engine/graphics/images.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/platform.h"
 
 namespace eng {
@@ -88,7 +88,7 @@ class BrowserPlatform final : public Platform {
     // A back button is pressed and released at once; the key's release comes a frame
     // after its press, as a hardware key's would.
     if (backUp_) {
-      held_.push_back(InputEvent::keyEvent("back", "up"));
+      held_.push_back(InputEvent::keyEvent("back", KeyPhase::Up));
       backUp_ = false;
     }
     float buf[64 * kFields];
@@ -98,12 +98,12 @@ class BrowserPlatform final : public Platform {
         switch (static_cast<int>(e[0])) {
           case kTouch: held_.push_back(touch(static_cast<Phase>(static_cast<int>(e[1])), e[2], e[3], static_cast<int>(e[4]))); break;
           case kBack:
-            held_.push_back(InputEvent::keyEvent("back", "down"));
+            held_.push_back(InputEvent::keyEvent("back", KeyPhase::Down));
             backUp_ = true;
             break;
           // The app hears of the page going and coming at once, even before it takes touches.
-          case kHidden: input.push_back(InputEvent::appEvent("applicationSuspend")); break;
-          case kShown: input.push_back(InputEvent::appEvent("applicationResume")); break;
+          case kHidden: input.push_back(InputEvent::appEvent(AppEvent::Suspend)); break;
+          case kShown: input.push_back(InputEvent::appEvent(AppEvent::Resume)); break;
           default: break;
         }
       }

@@ -7,7 +7,7 @@
 
 #include "engine/audio/recorder.h"
 #include "engine/engine.h"
-#include "engine/platform/host.h"
+#include "engine/platform/app_hooks.h"
 #include "engine/platform/options.h"
 
 namespace eng {

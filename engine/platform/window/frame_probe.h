@@ -1,9 +1,12 @@
 // Frame times of a real window, for finding stalls and measuring drawing cost.
 // Off unless TARIMBO_FRAME_TIMES is set: "1" prints every frame slower than
-// 20 ms and a summary at the end, "all" prints every frame. The summary gives
-// the first frame's time after launch, the longest gap between frames, and the
-// median draw of each scene against a calibration drawn on the same renderer
-// at the end of the run (200 turned, translucent 100 × 100 pixel quads).
+// 20 ms and a summary at the end, "all" prints every frame. Each frame's own
+// work (the update, and the draw up to the present) is reported apart from
+// the wait for its turn and the present itself. The summary gives, counted
+// from the process's start (exec), the first present and the first frame that
+// showed a picture, the longest gap between frames, and the median draw of each
+// scene against a calibration drawn on the same renderer at the end of the run
+// (200 turned, translucent, textured 100 × 100 pixel quads), present excluded.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +22,8 @@ namespace eng {
 class Group;
 class Renderer;
 
-// The calibration for a screen of w × h pixels: 200 quads of 100 × 100 pixels,
-// each at its own angle and opacity, spread over the screen (benchmarks use it too).
+// 200 quads of 100 × 100 pixels for a screen of w × h pixels, each at its own
+// angle and opacity, spread over the screen, as shapes (the page benchmark's yardstick).
 std::shared_ptr<Group> calibrationStage(int w, int h);
 
 class FrameProbe {
@@ -28,22 +31,25 @@ class FrameProbe {
   FrameProbe();
   bool on() const { return mode_ != Mode::Off; }
 
-  // Around one frame: the update (input, timers, transitions, scenes) and the
-  // draw (display list to the renderer, presented).
+  // Around one frame, in order: its start, the update (input, timers,
+  // transitions, scenes) done, the draw done (not yet presented), the time spent
+  // waiting for its turn, and the present done. `pictures`: whether the frame
+  // showed any picture (the first frames may have none ready yet).
   void frameStart();
   void updated();
-  void rested(double ms);  // time spent waiting for the frame's turn, not drawing
-  void drawn(const std::string& scene);
+  void drawn();
+  void rested(double ms);
+  void presented(const std::string& scene, bool pictures);
 
-  // Prints the summary, after drawing the calibration with `renderer`.
-  void finish(Renderer& renderer, SDL_Renderer* sdl);
+  // Prints the summary, after drawing the calibration on `sdl`.
+  void finish(SDL_Renderer* sdl);
 
  private:
   enum class Mode { Off, Slow, All };
-  static double nowMs();
+  static double nowMs();  // since the process started
   Mode mode_ = Mode::Off;
-  double start_ = 0, update_ = 0, rest_ = 0, lastEnd_ = -1, firstFrame_ = -1;
-  double longestGap_ = 0, longestUpdate_ = 0, longestDraw_ = 0;
+  double start_ = 0, update_ = 0, drawn_ = 0, rest_ = 0, lastEnd_ = -1, firstFrame_ = -1, firstPicture_ = -1;
+  double longestGap_ = 0, longestUpdate_ = 0, longestDraw_ = 0, longestWork_ = 0;
   int64_t frames_ = 0, longestGapFrame_ = 0;
   std::map<std::string, std::vector<double>> drawsByScene_;
 };

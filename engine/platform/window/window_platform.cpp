@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/graphics/images.h"
 #include "engine/graphics/letterbox.h"
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/window/frame_probe.h"
 
 namespace eng {
@@ -54,12 +57,14 @@ class WindowPlatform final : public Platform {
                (info.flags & SDL_RENDERER_SOFTWARE) == 0;
       period_ = refreshPeriodMs(window_);
       renderer_ = std::make_unique<Renderer>(sdl_);
+      renderer_->setTextureBudget(kTextureBudgetMs);
+      renderer_->setLayers(true);
       images().setBackgroundDecoding(true);  // scenes change without waiting for their pictures
     }
     start_ = SDL_GetPerformanceCounter();
   }
   ~WindowPlatform() override {
-    if (renderer_) probe_.finish(*renderer_, sdl_);
+    if (renderer_) probe_.finish(sdl_);
     images().setBackgroundDecoding(false);
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -76,17 +81,20 @@ class WindowPlatform final : public Platform {
     probe_.updated();
     renderer_->background = runtime().background;
     renderer_->draw(runtime().scenes.stage());
+    probe_.drawn();
     if (!vsync_) probe_.rested(awaitPresent());
     SDL_RenderPresent(sdl_);
-    if (probe_.on()) probe_.drawn(runtime().scenes.currentName());
+    if (probe_.on()) probe_.presented(runtime().scenes.currentName(), renderer_->lastFrame().pictures > 0);
   }
 
   bool shot(const std::string& path) override {
-    // A shot shows every picture: the ones on their way are decoded and uploaded for it.
+    // A shot shows every picture and text: the ones on their way are made for it.
     images().setBackgroundDecoding(false);
+    renderer_->setTextureBudget(-1);
     renderer_->background = runtime().background;
     renderer_->draw(runtime().scenes.stage());
     bool ok = renderer_->saveFrame(path);
+    renderer_->setTextureBudget(kTextureBudgetMs);
     images().setBackgroundDecoding(true);
     return ok;
   }
@@ -96,10 +104,10 @@ class WindowPlatform final : public Platform {
     Point p = renderer_->letterbox().toContent({px, py});
     input.push_back(InputEvent::touch(phase, p.x, p.y, id));
   }
-  void key(std::vector<InputEvent>& input, const std::string& name, const char* phase) {
+  void key(std::vector<InputEvent>& input, const std::string& name, KeyPhase phase) {
     input.push_back(InputEvent::keyEvent(name, phase));
   }
-  void app(std::vector<InputEvent>& input, const char* type) { input.push_back(InputEvent::appEvent(type)); }
+  void app(std::vector<InputEvent>& input, AppEvent type) { input.push_back(InputEvent::appEvent(type)); }
   static std::string keyName(SDL_Keycode k) {
     // The desktop stands in for the hardware back key with Escape and Backspace.
     if (k == SDLK_AC_BACK || k == SDLK_ESCAPE || k == SDLK_BACKSPACE) return "back";
@@ -141,17 +149,17 @@ class WindowPlatform final : public Platform {
           if (ev.key.keysym.sym == SDLK_F11) {
             if (!ev.key.repeat) toggleFullscreen();
           } else if (!ev.key.repeat) {
-            key(input, keyName(ev.key.keysym.sym), "down");
+            key(input, keyName(ev.key.keysym.sym), KeyPhase::Down);
           }
           break;
         case SDL_KEYUP:
-          if (ev.key.keysym.sym != SDLK_F11) key(input, keyName(ev.key.keysym.sym), "up");
+          if (ev.key.keysym.sym != SDLK_F11) key(input, keyName(ev.key.keysym.sym), KeyPhase::Up);
           break;
-        case SDL_APP_WILLENTERBACKGROUND: app(input, "applicationSuspend"); break;
-        case SDL_APP_DIDENTERFOREGROUND: app(input, "applicationResume"); break;
+        case SDL_APP_WILLENTERBACKGROUND: app(input, AppEvent::Suspend); break;
+        case SDL_APP_DIDENTERFOREGROUND: app(input, AppEvent::Resume); break;
         case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) app(input, "applicationSuspend");
-          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) app(input, "applicationResume");
+          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) app(input, AppEvent::Suspend);
+          if (ev.window.event == SDL_WINDOWEVENT_RESTORED) app(input, AppEvent::Resume);
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
           break;
         default: break;
@@ -181,25 +189,41 @@ class WindowPlatform final : public Platform {
     return static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
            static_cast<double>(SDL_GetPerformanceFrequency());
   }
-  // Without vsync the frame keeps its own beat: it presents on a fixed schedule,
-  // so a heavier frame after a light one is not shown late. A frame that misses its
-  // time starts the schedule again rather than rushing the next ones. Returns the
-  // milliseconds spent waiting.
+  // Without vsync the frame keeps its own beat: each present has an absolute
+  // deadline, one refresh period after the last, so a heavier frame after a light
+  // one is not shown late, and a sleep that overshoots does not push the next ones
+  // back. The wait sleeps to shortly before the deadline and yields the rest; how
+  // much before follows how late its recent sleeps woke (a busy machine wakes a
+  // sleeper milliseconds late). A frame that misses its deadline by more than a
+  // period starts the schedule again rather than rushing the next ones. Returns
+  // the milliseconds spent waiting.
   double awaitPresent() {
     const double now = nowMs();
-    if (nextPresent_ <= 0 || now > nextPresent_ + period_) nextPresent_ = now;
-    const double wait = nextPresent_ - now;
-    if (wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
-    nextPresent_ += period_;
+    if (deadline_ <= 0 || now > deadline_ + period_) deadline_ = now;
+    const double wake = deadline_ - kYieldMs - oversleep_;
+    if (wake > now) {
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wake - now));
+      const double late = nowMs() - wake;
+      oversleep_ = std::clamp(std::max(late, oversleep_ * kOversleepDecay), 0.0, kMaxOversleepMs);
+    }
+    while (nowMs() < deadline_) std::this_thread::yield();
+    deadline_ += period_;
     return nowMs() - now;
   }
+
+  // How long before its deadline a present stops sleeping and yields instead, beyond
+  // how late sleeps have been waking (that estimate decays each frame, up to a bound).
+  static constexpr double kYieldMs = 0.5, kOversleepDecay = 0.98, kMaxOversleepMs = 1.5;
+  // Making new textures (text, pictures) a frame may take: a new screenful comes in
+  // over a few frames, each within its refresh period.
+  static constexpr double kTextureBudgetMs = 4;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   FrameProbe probe_;
   Uint64 start_ = 0;
-  double period_ = 1000.0 / 60, nextPresent_ = 0;
+  double period_ = 1000.0 / 60, deadline_ = 0, oversleep_ = 0;
   bool vsync_ = false, closed_ = false, mouseDown_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "engine/display/skeleton_figure.h"
+#include "engine/figures/skeleton_figure.h"
 
 #include <map>
 
@@ -8,7 +8,7 @@
 #include "engine/frame/runtime.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton_json.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 namespace eng {
 

@@ -15,6 +15,9 @@ namespace eng {
 // one whole. On failure the old file is left as it was and `error` says why.
 bool writeFileAtomically(const std::string& path, std::string_view text, std::string* error = nullptr);
 
+// Whether the file can be opened for reading.
+bool fileOpens(const std::string& path);
+
 // Makes `path` and any folder above it that is missing, each readable by its owner
 // alone (the data folder holds a child's voice); folders already there are left as
 // they are. False when the folder is not there afterwards.

@@ -1,8 +1,8 @@
-#include "engine/driver/headless_platform.h"
+#include "engine/platform/headless/headless_platform.h"
 
 #include <cstdint>
 
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 
 namespace eng {
 

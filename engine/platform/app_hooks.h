@@ -1,7 +1,5 @@
-// Runs the app: parses the command line (platform/options), sets up the real platform (window,
-// sound, microphone, wall clock) or the headless one (virtual clock at exactly
-// 60 frames per second, virtual audio, offscreen drawing), runs the script if
-// one is given (driver/), and returns the process's exit status.
+// What the app gives the engine's host and driver: how to start and stop it, its
+// state for dumps, its invariants, and the names it runs under.
 #pragma once
 
 #include <functional>
@@ -30,7 +28,5 @@ struct AppHooks {
   std::string organization = "app";
   std::string version = "0";  // --version
 };
-
-int runHost(int argc, char** argv, const AppHooks& hooks);
 
 }  // namespace eng

@@ -1,9 +1,9 @@
-#include "engine/driver/dump.h"
+#include "engine/platform/headless/dump.h"
 
 #include <fstream>
 
 #include "engine/audio/audio.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/display/widgets.h"
 #include "engine/frame/runtime.h"
 

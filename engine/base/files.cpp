@@ -1,4 +1,4 @@
-#include "engine/services/files.h"
+#include "engine/base/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,6 +62,13 @@ bool writeFileAtomically(const std::string& path, std::string_view text, std::st
   if (::close(fd) != 0) return fail(why("cannot close"));
   if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(why("cannot replace the file"));
   syncFolder(path);
+  return true;
+}
+
+bool fileOpens(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
   return true;
 }
 

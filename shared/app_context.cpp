@@ -1,9 +1,9 @@
-#include "app/app_context.h"
+#include "shared/app_context.h"
 
 #include "engine/services/analytics.h"
 #include "engine/services/resources.h"
-#include "engine/driver/trace.h"
-#include "engine/services/json_guard.h"
+#include "engine/base/trace.h"
+#include "engine/base/json_guard.h"
 
 namespace tarimbo {
 
@@ -56,7 +56,7 @@ eng::Scene* AppContext::currentScene() const {
 std::function<bool(const eng::KeyEvent&)> backKeyHandler(const eng::Scene& scene, std::function<void()> backAction) {
   auto guarded = scene.guard(std::move(backAction));
   return [guarded](const eng::KeyEvent& e) {
-    if (e.keyName != "back" || e.phase != "up") return false;
+    if (e.keyName != "back" || e.phase != eng::KeyPhase::Up) return false;
     auto& rt = eng::runtime();
     if (rt.scenes.currentName() == "mainMenu") {
       rt.system.exit();

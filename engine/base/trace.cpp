@@ -1,4 +1,4 @@
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 
 #include <cmath>
 #include <utility>

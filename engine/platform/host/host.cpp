@@ -1,4 +1,4 @@
-#include "engine/platform/host.h"
+#include "engine/platform/host/host.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -17,11 +17,11 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/recorder.h"
-#include "engine/driver/driver.h"
-#include "engine/driver/headless_platform.h"
-#include "engine/driver/invariants.h"
-#include "engine/driver/script.h"
-#include "engine/driver/trace.h"
+#include "engine/platform/headless/driver.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/headless/invariants.h"
+#include "engine/platform/headless/script.h"
+#include "engine/base/trace.h"
 #include "engine/engine.h"
 #include "engine/platform/options.h"
 #include "engine/platform/stop_signals.h"

@@ -1,8 +1,8 @@
-#include "engine/driver/invariants.h"
+#include "engine/platform/headless/invariants.h"
 
 #include <cstdio>
 
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/frame/runtime.h"
 
 namespace eng {

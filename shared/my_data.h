@@ -33,18 +33,7 @@ struct MyData {
   std::optional<std::string> audioFileType;
   bool firstTimePlaying = false;
   std::optional<std::string> currentPlayPage;
-  bool isExiting = false;
-  bool allStop = false;
-  bool haveSwiped = false;
-  bool canExit = false;
-  bool aboutToPlay = false;
-  bool stopPageBtn = false;
-  bool playFirstRun = false;
-  bool canPlayAgain = false;
-  bool storyIsPlaying = false;
-  bool removeTheScroll = false;  // false, so a theme paused by a suspend comes back on resume
-  bool disablePageButtons = false;
-  bool recordingVoice = false;
+  // isExiting, allStop, haveSwiped ... recordingVoice: the page's state, owned by the gates
   eng::VoiceSlot channel2audio;  // the one owner of the voice on channel 2
   bool killTheme = false;
   std::map<int, std::string> previousPage;  // indexed from 1
@@ -62,6 +51,10 @@ struct MyData {
   // Every field that has a value, by its name (the driver's dumps).
   nlohmann::ordered_json toJson() const;
 };
+
+// The words of a page text: the maximal runs of characters not in `separators` (white space
+// by default), in order.
+std::vector<std::string> mysplit(const std::string& text, const std::string& separators = " \t\n\v\f\r");
 
 // The field names of a page's text and timing list: page 1..6.
 std::string pageTextField(int page);

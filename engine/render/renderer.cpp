@@ -1,4 +1,4 @@
-#include "engine/graphics/renderer.h"
+#include "engine/render/renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,7 +13,7 @@
 
 #include "engine/graphics/images.h"
 #include "engine/graphics/text_engine.h"
-#include "engine/driver/trace.h"
+#include "engine/base/trace.h"
 #include "engine/display/widgets.h"
 
 namespace eng {
@@ -78,10 +78,13 @@ int arcSegments(float radiusPx, float angle) {
 
 // One SDL_RenderGeometry call: triangles that share a texture (or none), a clip
 // and whether they belong to the backdrop. Indices count from the call's first vertex.
+// `fade`: an opacity its vertices' colours are multiplied by when it is sent (a
+// layer group's drawn straight while its children fade together; 1 but for those).
 struct Call {
   SDL_Texture* texture = nullptr;
   std::optional<SDL_Rect> clip;
   bool backdrop = false;
+  float fade = 1;
   int v0 = 0, vn = 0, i0 = 0, in = 0;  // ranges in the frame's vertices and indices
   SDL_Rect box{};                      // the pixels it may touch
 };
@@ -139,6 +142,11 @@ class Batch {
     texture_ = t;
     backdrop_ = backdrop;
   }
+  // Calls appended to the frame from elsewhere: what comes next starts after them.
+  void skipAppended() {
+    v0_ = static_cast<int>(frame_->vertices.size());
+    i0_ = static_cast<int>(frame_->indices.size());
+  }
   void setClip(std::optional<SDL_Rect> r) {
     flush();  // what was queued belongs to the old clip
     clip_ = r;
@@ -174,7 +182,7 @@ class Batch {
       box.w = static_cast<int>(std::ceil(x1)) + 2 - box.x;
       box.h = static_cast<int>(std::ceil(y1)) + 2 - box.y;
       if (clip_) SDL_IntersectRect(&box, &*clip_, &box);
-      f.calls.push_back({texture_, clip_, backdrop_, v0_, vn, i0_, in, box});
+      f.calls.push_back({texture_, clip_, backdrop_, 1, v0_, vn, i0_, in, box});
     } else {
       f.vertices.resize(v0_);
     }
@@ -189,6 +197,31 @@ class Batch {
   bool backdrop_ = false;
   int v0_ = 0, i0_ = 0;
 };
+
+// How a layer group's calls this frame stand to those its texture holds.
+enum class Growth { Same, Grown, Changed };
+
+// Whether call `b` of `fb` draws what call `a` of `fa` does and maybe more:
+// the same texture, clip and mark, with a's vertices and indices first.
+bool extendsCall(const Frame& fa, const Call& a, const Frame& fb, const Call& b) {
+  return a.texture == b.texture && a.backdrop == b.backdrop && a.fade == b.fade && sameRect(a.clip, b.clip) &&
+         b.vn >= a.vn && b.in >= a.in &&
+         std::memcmp(&fa.vertices[a.v0], &fb.vertices[b.v0], sizeof(SDL_Vertex) * a.vn) == 0 &&
+         std::memcmp(&fa.indices[a.i0], &fb.indices[b.i0], sizeof(int) * a.in) == 0;
+}
+
+// `now` against `kept`: the same calls, the same ones with more after (the last
+// kept call may have grown), or anything else.
+Growth growthOf(const Frame& kept, const Frame& now) {
+  const size_t n = kept.calls.size();
+  if (now.calls.size() < n) return Growth::Changed;
+  for (size_t k = 0; k + 1 < n; ++k)
+    if (!sameCall(kept, kept.calls[k], now, now.calls[k])) return Growth::Changed;
+  if (n > 0 && !extendsCall(kept, kept.calls[n - 1], now, now.calls[n - 1])) return Growth::Changed;
+  if (now.calls.size() == n && (n == 0 || sameCall(kept, kept.calls[n - 1], now, now.calls[n - 1])))
+    return Growth::Same;
+  return Growth::Grown;
+}
 
 // A point of a path with the direction its offset curves move along: the unit
 // normal on a straight stretch, the (longer) miter at a corner.
@@ -480,11 +513,29 @@ struct Renderer::Impl {
     std::vector<int> keptIndex;
     int growFrames = 0;  // frames in a row in which more could have been kept
   };
+  // A layer group's texture and the calls it holds (`kept`); `now`, this frame's.
+  struct LayerGroup {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    bool valid = false, changedLast = false;
+    Frame kept, now;
+    uint64_t used = 0;
+  };
+  std::unordered_map<const Group*, LayerGroup> layerGroups;
+  Batch layerBatch;
+  std::vector<SDL_Vertex> fadedVertices;
+  bool layers = false;  // layer groups from textures of their own
+
   Frame frames[2];
   Frame* cur = &frames[0];
   Frame* prev = &frames[1];
   Layer layer;
   bool texturesChanged = false;  // a texture went this frame: pointers may repeat
+  int pictureCount = 0;          // pictures drawn this frame
+  int layerCopies = 0;           // layer groups copied from their textures this frame
+  double textureBudgetMs = -1;   // making new textures a frame may take; below 0, all it needs
+  double textureMsSpent = 0;     // making new textures took so far this frame
+  int screenW = 0, screenH = 0;  // the output this frame is drawn for
   bool backdrop = false;         // drawing inside a backdrop object
   std::optional<SDL_Rect> appliedClip;
   std::vector<char> fromLayer, wanted;
@@ -504,6 +555,8 @@ struct Renderer::Impl {
     for (auto& [k, a] : atlases)
       if (a.texture) SDL_DestroyTexture(a.texture);
     if (layer.texture) SDL_DestroyTexture(layer.texture);
+    for (auto& [g, l] : layerGroups)
+      if (l.texture) SDL_DestroyTexture(l.texture);
     destroyRetired();
   }
 
@@ -557,7 +610,10 @@ struct Renderer::Impl {
       case Kind::Group:
       case Kind::Button:
       case Kind::Skeleton:
-        if (auto* g = dynamic_cast<const Group*>(&o)) children(*g, m, alpha);
+        if (auto* g = dynamic_cast<const Group*>(&o)) {
+          if (layers && g->isLayer && SDL_RenderTargetSupported(sdl)) layerGroup(*g, m, alpha);
+          else children(*g, m, alpha);
+        }
         break;
       case Kind::ScrollView:
         if (auto* v = dynamic_cast<const ScrollView*>(&o)) scrollView(*v, m, alpha);
@@ -588,6 +644,108 @@ struct Renderer::Impl {
 
   void children(const Group& g, const Affine& m, float alpha) {
     for (const ObjectPtr& c : g.children()) node(*c, m, alpha);
+  }
+
+  // A layer group: its content walked into a frame of its own, drawn into the
+  // group's texture only where it changed (only what was added, when it grew),
+  // and the texture copied into the frame. Its children's common opacity (all of
+  // them fading together) goes on the copy, so a fade redraws nothing; the content
+  // is then faded as one picture. Content that changes two frames running is
+  // drawn straight into the frame until it settles.
+  void layerGroup(const Group& g, const Affine& m, float alpha) {
+    float common = -1;
+    bool uniform = true;
+    for (const ObjectPtr& c : g.children()) {
+      if (!c->isVisible) continue;
+      if (common < 0) common = c->alpha;
+      else uniform = uniform && c->alpha == common;
+    }
+    if (common <= 0) return keep(g);
+    const float factor = uniform ? common : 1, copyAlpha = alpha * factor;
+    if (copyAlpha <= kInvisibleAlpha) return keep(g);
+    LayerGroup& L = layerGroups[&g];
+    L.used = frame;
+    std::swap(batch, layerBatch);
+    batch.begin(L.now);
+    batch.setClip(clip);
+    children(g, m, 1 / factor);
+    batch.flush();
+    std::swap(batch, layerBatch);
+
+    const bool sized = L.texture && L.w == screenW && L.h == screenH;
+    const Growth growth = texturesChanged || !sized ? Growth::Changed : growthOf(L.kept, L.now);
+    const bool changing = growth == Growth::Changed && L.changedLast;
+    L.changedLast = growth == Growth::Changed;
+    if (changing) {
+      L.valid = false;
+    } else if (!L.valid || growth != Growth::Same) {
+      L.valid = drawLayerGroup(L, L.valid && growth == Growth::Grown);
+    }
+    std::swap(L.now, L.kept);
+    const Frame& content = L.kept;
+    if (content.calls.empty()) return;
+    batch.flush();
+    Frame& f = *cur;
+    if (!L.valid) {  // straight into the frame, the opacity put on as it is sent
+      for (const Call& c : content.calls) {
+        f.append(content, c);
+        f.calls.back().fade = copyAlpha;
+      }
+      batch.skipAppended();
+      return;
+    }
+    SDL_Rect box = content.calls.front().box;
+    for (const Call& c : content.calls) SDL_UnionRect(&box, &c.box, &box);
+    if (!SDL_IntersectRect(&box, &screenRect, &box)) return;
+    const float sw = static_cast<float>(screenW), sh = static_cast<float>(screenH);
+    const Bounds px{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.x + box.w),
+                    static_cast<float>(box.y + box.h)};
+    ++layerCopies;
+    // Never part of the backdrop layer: the copy's call stays the same while its texture changes.
+    const bool inBackdrop = backdrop;
+    backdrop = false;
+    quad(L.texture, Affine{}, px, {255, 255, 255, static_cast<Uint8>(std::lround(copyAlpha * 255))},
+         {px.xMin / sw, px.yMin / sh, px.xMax / sw, px.yMax / sh});
+    backdrop = inBackdrop;
+  }
+
+  // Draws a layer group's new content into its texture: all of it on a clear
+  // texture, or (`grown`) only what was added since the texture was drawn. The
+  // texture starts clear in the colour of the content's first vertex, so content
+  // of one colour (laid dots) blends there to what it would on the screen.
+  bool drawLayerGroup(LayerGroup& L, bool grown) {
+    if (L.kept.calls.empty()) grown = false;  // nothing drawn yet: the texture is cleared first
+    if (!L.texture || L.w != screenW || L.h != screenH) {
+      if (L.texture) destroy(L.texture);
+      L.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screenW, screenH);
+      if (!L.texture) return false;
+      SDL_SetTextureBlendMode(L.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(L.texture, SDL_ScaleModeNearest);
+      L.w = screenW, L.h = screenH;
+      grown = false;
+    }
+    if (SDL_SetRenderTarget(sdl, L.texture) != 0) return false;
+    unclip();
+    size_t first = 0;
+    if (grown) {
+      // The last call drawn may have grown: its new triangles, over all its vertices.
+      first = L.kept.calls.size() - 1;
+      const Call& was = L.kept.calls[first];
+      Call more = L.now.calls[first];
+      more.i0 += was.in;
+      more.in -= was.in;
+      if (more.in > 0) send(L.now, more);
+      ++first;
+    } else {
+      const SDL_Color c = L.now.vertices.empty() ? SDL_Color{0, 0, 0, 0} : L.now.vertices.front().color;
+      SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, 0);
+      SDL_RenderClear(sdl);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    for (size_t k = first; k < L.now.calls.size(); ++k) send(L.now, L.now.calls[k]);
+    SDL_SetRenderTarget(sdl, nullptr);
+    unclip();
+    return true;
   }
 
   // Not drawn this frame, but still there: its pictures keep their textures.
@@ -634,7 +792,9 @@ struct Renderer::Impl {
     // Drawn larger than its shrunk texture shows well: made again from the file, finer.
     const bool finer = !stale && entry.level > 0 && shrinkLevel(entry.w, entry.h, m, box) < entry.level;
     // Still being decoded, or this frame has had its share of new textures: a later frame draws it.
-    if ((stale || finer) && images.ready(img.file, frame)) {
+    // Or this frame has spent its time on new textures.
+    if ((stale || finer) && !textureBudgetSpent() && images.ready(img.file, frame)) {
+      const Uint64 t0 = SDL_GetPerformanceCounter();
       if (entry.drawable()) images.textureGone(img.file);
       release(entry);
       entry.factor = factor;
@@ -642,10 +802,12 @@ struct Renderer::Impl {
       // The empty stand-in of a missing picture has no pixels, and gets no texture.
       if (pic->surface) makePicture(*pic, m, box, entry);
       if (entry.drawable()) images.dropPixels(img.file);
+      textureMsSpent += msSince(t0);
     } else if (stale) {
       return;
     }
     entry.used = frame;
+    if (entry.drawable()) ++pictureCount;
     if (entry.atlas) {
       const float aw = kAtlasWidth, ah = static_cast<float>(entry.atlas->h);
       const SDL_Rect& r = entry.slot;
@@ -753,6 +915,18 @@ struct Renderer::Impl {
     // Keyed by the object but checked by content: a stale entry is either right or redone.
     if (!e.rendered || e.text != t.text() || e.font != t.font || e.size != t.fontSize || e.wrap != t.wrapWidth ||
         e.align != t.align || e.scale != box.scale) {
+      // Text far from the screen (and from its scroll view's window) shows nothing:
+      // it is rendered once it comes near. Within the frame's budget, that is; what
+      // does not fit waits for a later frame, showing what it showed before.
+      if (!nearScreen(m.map(t.localBox()))) {
+        if (e.texture) e.used = frame;
+        return;
+      }
+      if (textureBudgetSpent()) {
+        if (e.texture) drawText(t, e, m, alpha);
+        return;
+      }
+      const Uint64 t0 = SDL_GetPerformanceCounter();
       if (e.texture) destroy(e.texture);
       e = TextTexture{t.text(), t.font, t.fontSize, t.wrapWidth, box.scale, t.align};
       e.rendered = true;  // even when nothing came of it, so it is not tried every frame
@@ -763,12 +937,38 @@ struct Renderer::Impl {
                   r.y + static_cast<float>(r.surface->h) / r.pixelsPerPoint};
         SDL_FreeSurface(r.surface);
       }
+      textureMsSpent += msSince(t0);
     }
+    drawText(t, e, m, alpha);
+  }
+
+  void drawText(const Text& t, TextTexture& e, const Affine& m, float alpha) {
     e.used = frame;
     if (!e.texture) return;
     Bounds b = t.localBox();
     quad(e.texture, m, {b.xMin + e.quad.xMin, b.yMin + e.quad.yMin, b.xMin + e.quad.xMax, b.yMin + e.quad.yMax},
          toColor(t.fill, alpha));
+  }
+
+  // Whether a box of screen pixels lies within half a screen of what can show:
+  // the screen, or the clip of the scroll view it is in.
+  bool nearScreen(const Bounds& b) const {
+    if (b.empty()) return false;
+    const float mx = static_cast<float>(screenW) / 2, my = static_cast<float>(screenH) / 2;
+    Bounds view{0, 0, static_cast<float>(screenW), static_cast<float>(screenH)};
+    if (clip) view = {static_cast<float>(clip->x), static_cast<float>(clip->y), static_cast<float>(clip->x + clip->w),
+                      static_cast<float>(clip->y + clip->h)};
+    return b.xMax >= view.xMin - mx && b.xMin <= view.xMax + mx && b.yMax >= view.yMin - my && b.yMin <= view.yMax + my;
+  }
+
+  // The frame has made as many new textures (text rendered, pictures taken) as it
+  // may; there is always room for one.
+  bool textureBudgetSpent() const {
+    return textureBudgetMs >= 0 && textureMsSpent > 0 && textureMsSpent >= textureBudgetMs;
+  }
+  static double msSince(Uint64 t0) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
   }
 
   void rect(const Rect& r, const Affine& m, float alpha) {
@@ -896,7 +1096,13 @@ struct Renderer::Impl {
       appliedClip = c.clip;
       SDL_RenderSetClipRect(sdl, c.clip ? &*c.clip : nullptr);
     }
-    SDL_RenderGeometry(sdl, c.texture, &f.vertices[c.v0], c.vn, &f.indices[c.i0], c.in);
+    const SDL_Vertex* v = &f.vertices[c.v0];
+    if (c.fade < 1) {
+      fadedVertices.assign(v, v + c.vn);
+      for (SDL_Vertex& x : fadedVertices) x.color.a = static_cast<Uint8>(std::lround(x.color.a * c.fade));
+      v = fadedVertices.data();
+    }
+    SDL_RenderGeometry(sdl, c.texture, v, c.vn, &f.indices[c.i0], c.in);
   }
 
   void unclip() {
@@ -985,7 +1191,6 @@ struct Renderer::Impl {
   // changed and has since stayed put a frame), the rest call by call.
   void present(int w, int h, SDL_Color bg) {
     batch.flush();
-    screenRect = {0, 0, w, h};
     const Frame& f = *cur;
     const bool canLayer = SDL_RenderTargetSupported(sdl) && w > 0 && h > 0;
     bool useLayer = false;
@@ -1015,7 +1220,7 @@ struct Renderer::Impl {
       SDL_RenderClear(sdl);
     }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    stats = {static_cast<int>(f.calls.size()), 0};
+    stats = {static_cast<int>(f.calls.size()), 0, pictureCount, layerCopies};
     for (size_t j = 0; j < f.calls.size(); ++j) {
       if (!useLayer || !fromLayer[j]) send(f, f.calls[j]);
       else ++stats.fromLayer;
@@ -1027,6 +1232,10 @@ struct Renderer::Impl {
   // Releases the textures of what has not been drawn for a while, and of the
   // pictures of a scene that has gone.
   void sweep() {
+    dropWhere(layerGroups, [this](const Group*, const LayerGroup& l) { return l.used != frame; },
+              [this](const Group*, LayerGroup& l) {
+                if (l.texture) destroy(l.texture);
+              });
     const auto releasePicture = [this](const std::string& path, PictureTexture& e) {
       if (e.drawable()) images.textureGone(path);
       release(e);
@@ -1072,6 +1281,8 @@ Renderer::~Renderer() = default;
 
 void Renderer::setCompactTextures(bool on) { impl_->compact = on; }
 void Renderer::setAtlases(bool on) { impl_->packAtlases = on; }
+void Renderer::setTextureBudget(double ms) { impl_->textureBudgetMs = ms; }
+void Renderer::setLayers(bool on) { impl_->layers = on; }
 
 void Renderer::draw(const DisplayObject& stage) {
   Impl& r = *impl_;
@@ -1082,6 +1293,11 @@ void Renderer::draw(const DisplayObject& stage) {
   r.batch.begin(*r.cur);
   r.clip.reset();
   r.backdrop = false;
+  r.pictureCount = 0;
+  r.layerCopies = 0;
+  r.textureMsSpent = 0;
+  r.screenW = w, r.screenH = h;
+  r.screenRect = {0, 0, w, h};
   r.node(stage, r.box.contentToScreen(), 1);
   r.present(w, h, toColor(background, 1));
   SDL_RenderFlush(r.sdl);

@@ -1,4 +1,4 @@
-#include "engine/driver/script.h"
+#include "engine/platform/headless/script.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "engine/driver/invariants.h"
-#include "engine/driver/script.h"
+#include "engine/platform/headless/invariants.h"
+#include "engine/platform/headless/script.h"
 #include "engine/frame/runtime.h"
-#include "engine/platform/host.h"
+#include "engine/platform/app_hooks.h"
 #include "engine/platform/options.h"
 #include "engine/platform/platform.h"
 

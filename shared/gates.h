@@ -1,17 +1,54 @@
-// The gates: who may touch, speak or leave now. The flags live in the shared
-// state (`allStop`, `isExiting`, `haveSwiped`, `stopPageBtn`, `canExit`, ...,
-// so dumps show them); these operations are the only way the pages, actors and
-// overlays change them together.
+// The gates: who may touch, speak or leave now. They own the state that
+// coordinates a page; the pages, actors, overlays and games change it only
+// through these operations and read it only through these questions. Dumps show
+// it as the shared-state flags of old (`allStop`, `isExiting`, `haveSwiped`,
+// `stopPageBtn`, `canExit`, ...), derived from it by writeFlags().
 #pragma once
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 namespace tarimbo::gates {
 
-// A voice sounds on channel 1 (narration, playback, title) or channel 2 (a character).
-bool voicesBusy();
-// A touch on a character or a page's own spot may start a voice turn.
+// ---- questions
+// A voice sounds on the narration channel (narration, playback, title) or the voice channel (a character).
+bool voiceSounding();
+// A touch on a character or a page's own spot may start a voice turn (whether a voice
+// still sounds is asked apart: see mayStartVoice()).
 bool voiceTurnOpen();
+// A touch on a page's spot or a character may start a voice now: the turn is open and no voice sounds.
+bool mayStartVoice();
+// A game's character may start a voice: not leaving, input free, no voice sounding.
+bool mayStartGameVoice();
+// The scene on screen is being left: late callbacks do nothing (`isExiting`).
+bool leaving();
+// Input waits for a voice, a recording, an overlay or a leave (`allStop`).
+bool inputHeld();
+// The page answers swipes and its characters' ends (`haveSwiped` false).
+bool pageAnswers();
+// The home button may leave the page.
+bool mayGoHome();
+// The page button may open the picker (`stopPageBtn` false).
+bool mayOpenPicker();
+// A tap on the resting text strip may send it away: no reading asked for, input free,
+// the narration silent.
+bool mayTapStrip();
+// The picker is fully open and holds the narration paused (`removeTheScroll`).
+bool pickerIsOpen();
+// The picker's thumbnails wait (`disablePageButtons`).
+bool thumbnailsWaiting();
+// The next start of the text strip reads the page aloud (`playFirstRun`).
+bool stripPlaysOnStart();
+// The strip is gone and the play button may build a new one (`canPlayAgain`).
+bool stripAway();
+// A reading of the strip runs (`storyIsPlaying`).
+bool readingRunning();
+// A recording of the child's voice is in progress (`recordingVoice`).
+bool recording();
+
+// Every flag of the page's state by its shared-state name, in the order dumps show them.
+void writeFlags(nlohmann::ordered_json& out);
 
 // A touch was accepted: a voice left in the shared slot (paused under the picker
 // or by a suspend) is released first, so its end cannot open the gates again;
@@ -60,6 +97,14 @@ void freePageButton();
 void readingRequested();
 // The words have scrolled back after a reading: the page button answers again.
 void readingRewound();
+// The next start of the strip reads aloud (true) or only shows the strip (false).
+void playOnStart(bool reads);
+// The strip went (true) or the play button asked for a new one (false).
+void setStripAway(bool away);
+// A reading of the strip runs (`storyIsPlaying`) or has ended.
+void readingRuns(bool runs);
+// A recording of the child's voice began or ended.
+void recordingRuns(bool runs);
 // The reading's reset is over: input and swipes are free (see reopen()).
 void readingReset();
 

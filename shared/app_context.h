@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/my_data.h"
+#include "shared/my_data.h"
 #include "engine/display/display.h"
 #include "engine/frame/runtime.h"
 

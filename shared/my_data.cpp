@@ -1,11 +1,25 @@
-#include "app/my_data.h"
+#include "shared/my_data.h"
 
 #include "engine/services/resources.h"
-#include "engine/driver/trace.h"
-#include "engine/services/json_guard.h"
-#include "story/text_strip.h"
+#include "engine/base/trace.h"
+#include "engine/base/json_guard.h"
+#include "shared/gates.h"
 
 namespace tarimbo {
+
+std::vector<std::string> mysplit(const std::string& text, const std::string& separators) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = text.find_first_not_of(separators, i);
+    if (start == std::string::npos) break;
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    i = end;
+  }
+  return out;
+}
 
 namespace {
 const char* const kOrdinals[6] = {"first", "second", "third", "fourth", "fifth", "sixth"};
@@ -51,7 +65,7 @@ void MyData::loadContentText(const std::string& text, const std::string& resourc
     } else {
       eng::trace().warn("content has no " + pageTimeField(p));
     }
-    size_t words = scroll::mysplit(page.text).size();
+    size_t words = mysplit(page.text).size();
     if (page.times.size() < words)
       eng::trace().warn(pageTimeField(p) + " has fewer entries than " + pageTextField(p) + " has words");
   }
@@ -62,16 +76,6 @@ void MyData::loadContentText(const std::string& text, const std::string& resourc
 }
 
 namespace {
-
-// The fields a dump shows in this order, between the current page and the theme.
-const std::pair<const char*, bool MyData::*> kFlags[] = {
-    {"isExiting", &MyData::isExiting},           {"allStop", &MyData::allStop},
-    {"haveSwiped", &MyData::haveSwiped},         {"canExit", &MyData::canExit},
-    {"aboutToPlay", &MyData::aboutToPlay},       {"stopPageBtn", &MyData::stopPageBtn},
-    {"playFirstRun", &MyData::playFirstRun},     {"canPlayAgain", &MyData::canPlayAgain},
-    {"storyIsPlaying", &MyData::storyIsPlaying}, {"removeTheScroll", &MyData::removeTheScroll},
-    {"disablePageButtons", &MyData::disablePageButtons}, {"recordingVoice", &MyData::recordingVoice},
-};
 
 // The positions worked out by the menus and pages, shown once set.
 const std::pair<const char*, std::optional<double> MyData::*> kPositions[] = {
@@ -99,7 +103,7 @@ nlohmann::ordered_json MyData::toJson() const {
   opt("audioFileType", audioFileType);
   o["firstTimePlaying"] = firstTimePlaying;
   opt("currentPlayPage", currentPlayPage);
-  for (auto [name, flag] : kFlags) o[name] = this->*flag;
+  gates::writeFlags(o);  // between the current page and the theme
   if (channel2audio) o["channel2audio"] = "loaded";
   o["killTheme"] = killTheme;
   auto history = nlohmann::ordered_json::object();

@@ -1,6 +1,6 @@
-#include "app/still_picture.h"
+#include "shared/still_picture.h"
 
-#include "app/app_context.h"
+#include "shared/app_context.h"
 #include "engine/display/objects.h"
 
 namespace tarimbo {

@@ -40,6 +40,19 @@ class Renderer {
   // fewer calls did not pay for sampling parts of a larger texture (pages 3 and 5
   // drew slower, page 6 no faster); a GPU whose calls cost more may gain.
   void setAtlases(bool on);
+  // Text is rendered once it is on the screen or within half a screen of it (or of
+  // its scroll view's window). With a budget (ms >= 0), a frame makes new textures
+  // (text rendered, pictures taken) until it has spent that long, one at least,
+  // and leaves the rest to later frames, so a screenful of new text or pictures
+  // comes in over a few frames instead of stalling one; a changed text shows as
+  // it was until then. Below 0 (the default, as for shots): all a frame shows.
+  void setTextureBudget(double ms);
+  // On (a window): groups marked isLayer are drawn from a texture of their own
+  // that takes only what was added to them; their children fading together fade
+  // the copy, as one picture (what overlaps inside does not show through), and
+  // translucent edges may differ by a few levels where the content is of more
+  // than one colour. Off (the default, as for shots): object by object.
+  void setLayers(bool on);
 
   // Clears to the background and draws `stage` and everything in it, letter-boxed
   // onto the target's output size. The caller presents the frame.
@@ -50,9 +63,11 @@ class Renderer {
   const Letterbox& letterbox() const;
   // How the last frame was sent: its SDL calls, and how many of them came from the
   // backdrop layer (objects marked isBackdrop that stayed as they were, drawn once
-  // into a texture of the screen's size that each frame starts from).
+  // into a texture of the screen's size that each frame starts from), how many
+  // pictures it drew (none while the first ones are still being decoded), and how
+  // many layer groups went out as a copy of their texture.
   struct FrameStats {
-    int calls = 0, fromLayer = 0;
+    int calls = 0, fromLayer = 0, pictures = 0, layerCopies = 0;
   };
   const FrameStats& lastFrame() const;
   SDL_Renderer* target() const;

@@ -1,4 +1,4 @@
-#include "app/backdrop.h"
+#include "shared/backdrop.h"
 
 #include "engine/display/objects.h"
 

@@ -1,11 +1,11 @@
-#include "engine/driver/driver.h"
+#include "engine/platform/headless/driver.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "engine/driver/dump.h"
-#include "engine/driver/trace.h"
+#include "engine/platform/headless/dump.h"
+#include "engine/base/trace.h"
 #include "engine/platform/stop_signals.h"
 
 namespace eng {
@@ -80,10 +80,10 @@ void Driver::run(const Script& script) {
       case Op::Key: {
         InputEvent e;
         e.type = InputEvent::Type::Key;
-        e.key = {c.arg, "down"};
+        e.key = {c.arg, KeyPhase::Down};
         pending_.push_back(e);
         frames(1);
-        e.key.phase = "up";
+        e.key.phase = KeyPhase::Up;
         pending_.push_back(e);
         break;
       }
@@ -91,7 +91,7 @@ void Driver::run(const Script& script) {
       case Op::Resume: {
         InputEvent e;
         e.type = InputEvent::Type::App;
-        e.app = c.op == Op::Suspend ? "applicationSuspend" : "applicationResume";
+        e.app = c.op == Op::Suspend ? AppEvent::Suspend : AppEvent::Resume;
         pending_.push_back(e);
         break;
       }

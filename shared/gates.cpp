@@ -1,27 +1,54 @@
-#include "app/gates.h"
+#include "shared/gates.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/app_context.h"
+#include "shared/channels.h"
+#include "shared/app_context.h"
 
 namespace tarimbo::gates {
 
 namespace {
 
-MyData& data() { return app().myData; }
 eng::Audio& audio() { return *eng::runtime().audio; }
 
 // The channels a suspend pauses: narration and title, voices, theme, game prompts.
-constexpr int kSuspendedChannels[] = {1, 2, 5, 11};
+constexpr int kSuspendedChannels[] = {kNarrationChannel, kVoiceChannel, kThemeChannel, kPromptChannel};
 
 struct Held {
   int channel;
   std::string file;  // so that a later sound paused on the same channel is left alone
 };
 
+// The flags that coordinate a page, by their shared-state names.
+struct Flags {
+  bool isExiting = false;
+  bool allStop = false;
+  bool haveSwiped = false;
+  bool canExit = false;
+  bool aboutToPlay = false;
+  bool stopPageBtn = false;
+  bool playFirstRun = false;
+  bool canPlayAgain = false;
+  bool storyIsPlaying = false;
+  bool removeTheScroll = false;  // false, so a theme paused by a suspend comes back on resume
+  bool disablePageButtons = false;
+  bool recordingVoice = false;
+};
+
+// The order dumps show them in.
+constexpr std::pair<const char*, bool Flags::*> kFlagNames[] = {
+    {"isExiting", &Flags::isExiting},           {"allStop", &Flags::allStop},
+    {"haveSwiped", &Flags::haveSwiped},         {"canExit", &Flags::canExit},
+    {"aboutToPlay", &Flags::aboutToPlay},       {"stopPageBtn", &Flags::stopPageBtn},
+    {"playFirstRun", &Flags::playFirstRun},     {"canPlayAgain", &Flags::canPlayAgain},
+    {"storyIsPlaying", &Flags::storyIsPlaying}, {"removeTheScroll", &Flags::removeTheScroll},
+    {"disablePageButtons", &Flags::disablePageButtons}, {"recordingVoice", &Flags::recordingVoice},
+};
+
 struct State {
+  Flags flags;
   bool suspended = false;
   bool pickerShown = false;
   std::vector<Held> pausedBySuspend;
@@ -35,6 +62,8 @@ State& state() {
   return s;
 }
 
+Flags& data() { return state().flags; }
+
 void resumeHeld() {
   auto held = std::move(state().pausedBySuspend);
   state().pausedBySuspend.clear();
@@ -44,12 +73,33 @@ void resumeHeld() {
 
 }  // namespace
 
-bool voicesBusy() { return audio().isChannelPlaying(1) || audio().isChannelPlaying(2); }
+// ---- questions
 
+bool voiceSounding() { return audio().isChannelPlaying(kNarrationChannel) || audio().isChannelPlaying(kVoiceChannel); }
 bool voiceTurnOpen() { return !data().haveSwiped && !data().allStop; }
+bool mayStartVoice() { return voiceTurnOpen() && !voiceSounding(); }
+bool mayStartGameVoice() { return !data().isExiting && !data().allStop && !voiceSounding(); }
+bool leaving() { return data().isExiting; }
+bool inputHeld() { return data().allStop; }
+bool pageAnswers() { return !data().haveSwiped; }
+bool mayGoHome() { return data().canExit && !data().haveSwiped; }
+bool mayOpenPicker() { return !data().stopPageBtn; }
+bool mayTapStrip() { return !data().aboutToPlay && !data().allStop && !audio().isChannelPlaying(kNarrationChannel); }
+bool pickerIsOpen() { return data().removeTheScroll; }
+bool thumbnailsWaiting() { return data().disablePageButtons; }
+bool stripPlaysOnStart() { return data().playFirstRun; }
+bool stripAway() { return data().canPlayAgain; }
+bool readingRunning() { return data().storyIsPlaying; }
+bool recording() { return data().recordingVoice; }
+
+void writeFlags(nlohmann::ordered_json& out) {
+  for (auto [name, flag] : kFlagNames) out[name] = data().*flag;
+}
+
+// ---- voice turns and input
 
 void beginVoiceTurn() {
-  data().channel2audio.release();
+  app().myData.channel2audio.release();
   data().allStop = true;
 }
 
@@ -126,6 +176,11 @@ void readingRewound() {
   data().aboutToPlay = false;
   data().stopPageBtn = false;
 }
+
+void playOnStart(bool reads) { data().playFirstRun = reads; }
+void setStripAway(bool away) { data().canPlayAgain = away; }
+void readingRuns(bool runs) { data().storyIsPlaying = runs; }
+void recordingRuns(bool runs) { data().recordingVoice = runs; }
 
 void readingReset() {
   // Under a picker the page stays locked until the picker lets it go.
