@@ -10,8 +10,9 @@
 
 namespace {
 
-// The resource folder: beside the binary, else where an install puts it relative to the
-// binary (so an unpacked package runs from any root), else the source tree's.
+// The resource folder: beside the binary (a build folder links the checkout's there), else
+// where an install puts it relative to the binary (so an unpacked package runs from any
+// root), else where this build installs it.
 std::string findAssets() {
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
   return "";  // packed with the app: SDL reads them from the APK or the bundle
@@ -22,7 +23,7 @@ std::string findAssets() {
     for (const char* rel : {"assets", "../share/tarimbo-shapes/assets"})
       if (std::filesystem::is_directory(dir + rel)) return dir + rel;
   }
-  return TARIMBO_SOURCE_ASSETS;
+  return TARIMBO_INSTALL_ASSETS;
 #endif
 }
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   eng::AppHooks hooks;
   hooks.appName = "Tarimbo Shapes";
   hooks.organization = "Tarimbo";
+  hooks.appId = "com.tarimbo.shapes";  // packaging/linux/com.tarimbo.shapes.desktop
   hooks.version = TARIMBO_VERSION;
   hooks.defaultAssets = findAssets();
   hooks.start = [] { tarimbo::startApp(); };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; the browser build's tests
-# (TARIMBO_SKIP_WEB=1 skips them); then each fuzzer a few seconds on its kept
-# corpus (TARIMBO_FUZZ_SECONDS, 0 to skip).
+# Builds everything and runs every test: once in a normal build, then the Debian
+# package's checks (tests/package/check.sh), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the browser build's tests (TARIMBO_SKIP_WEB=1 skips
+# them); then each fuzzer a few seconds on its kept corpus (TARIMBO_FUZZ_SECONDS,
+# 0 to skip).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -11,6 +12,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARIMBO_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+bash tests/package/check.sh build
 
 # The browser build: its libraries (kept in the user's cache folder after the first run), the
 # same bytes as the native build under Node, and play in headless Chromium.

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <png.h>
+#include <zlib.h>
 
-#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -18,19 +18,8 @@ uint32_t be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-uint32_t crc32(const uint8_t* p, size_t n) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+uint32_t chunkCrc(const uint8_t* p, size_t n) {
+  return static_cast<uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
 }
 
 struct Reader {
@@ -65,7 +54,7 @@ std::string checkPng(const uint8_t* bytes, size_t size) {
     uint32_t length = be32(bytes + pos);
     if (length > 0x7fffffffu || length > size - pos - 12) return "the file is cut short";
     const uint8_t* type = bytes + pos + 4;
-    if (be32(type + 4 + length) != crc32(type, 4 + static_cast<size_t>(length))) return "a chunk is damaged";
+    if (be32(type + 4 + length) != chunkCrc(type, 4 + static_cast<size_t>(length))) return "a chunk is damaged";
     bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
     if (first != isHeader) return "the header is missing";
     if (isHeader) {

@@ -26,6 +26,8 @@ struct AppHooks {
   // per-user data folder.
   std::string appName = "app";
   std::string organization = "app";
+  // The desktop entry's id (such as "org.example.App"), which the window's class is set to.
+  std::string appId;
   std::string version = "0";  // --version
 };
 

@@ -28,7 +28,8 @@ bool parseLocalTime(const std::string& s, int& h, int& m, int& sec) {
 
 }  // namespace
 
-int parseOptions(int argc, char** argv, const std::string& appTitle, const std::string& version, Options& opt) {
+int parseOptions(int argc, char** argv, const std::string& appTitle, const std::string& version,
+                 const std::string& dataDirDefault, Options& opt) {
   CLI::App cli{appTitle};
   cli.set_version_flag("--version", appTitle + " " + version);
   cli.footer("In a window: F11 toggles fullscreen; Escape or Backspace is the back key.");
@@ -38,19 +39,25 @@ int parseOptions(int argc, char** argv, const std::string& appTitle, const std::
       ->check(CLI::Validator(CLI::ExistingFile).description(""))
       ->type_name("FILE");
   cli.add_option("--trace", opt.traceFile, "write one JSON object per line for each event")->type_name("FILE");
-  cli.add_option("--shots", opt.shots, "folder for shot and dump (created if missing)")->type_name("DIR");
-  cli.add_option("--data-dir", opt.dataDir, "the app's documents folder and preference store")->type_name("DIR");
-  cli.add_option("--screen", opt.screen, "the device screen in pixels, WxH")
+  cli.add_option("--shots", opt.shots, "folder for shot and dump (created if missing)")
+      ->type_name("DIR")
+      ->capture_default_str();
+  cli.add_option("--data-dir", opt.dataDir,
+                 "the app's documents folder and preference store (default: " + dataDirDefault + ")")
+      ->type_name("DIR");
+  cli.add_option("--screen", opt.screen, "the device screen in pixels, WxH; in a window, the window's size")
       ->check(CLI::Validator(
           [](std::string& s) {
             int w, h;
             return parseScreen(s, w, h) ? std::string() : "expected WxH in pixels, such as 960x640";
           },
           ""))
-      ->type_name("WxH");
+      ->type_name("WxH")
+      ->capture_default_str();
   cli.add_option("--platform", opt.platform,
                  "simulator, Android, iPhone OS, or any other name (a platform with no rule of its own)")
-      ->type_name("NAME");
+      ->type_name("NAME")
+      ->capture_default_str();
   cli.add_option("--local-time", opt.localTime, "the device's local time at start, HH:MM:SS")
       ->check(CLI::Validator(
           [](std::string& s) {

@@ -15,6 +15,8 @@ struct Options {
 
 // Parses argv into `opt`. Returns -1 to go on, or the exit status to end with
 // at once (0 after --help or --version, 2 after a bad option, whose message names it).
-int parseOptions(int argc, char** argv, const std::string& appTitle, const std::string& version, Options& opt);
+// `dataDirDefault` tells --help where the data folder is when --data-dir is not given.
+int parseOptions(int argc, char** argv, const std::string& appTitle, const std::string& version,
+                 const std::string& dataDirDefault, Options& opt);
 
 }  // namespace eng

@@ -100,6 +100,12 @@ class Sender {
 
 void Analytics::init(AnalyticsSettings settings) {
   shutdown();
+#if TARIMBO_NO_STATISTICS
+  // Built without an HTTP client (no libcurl): screens and events are traced, nothing is
+  // queued or sent.
+  (void)settings;
+  trace().warn("usage statistics are not built into this program");
+#else
   settings_ = std::move(settings);
   settings_.maxQueued = std::max<std::size_t>(settings_.maxQueued, 1);
   settings_.batchSize = std::max<std::size_t>(settings_.batchSize, 1);
@@ -127,6 +133,7 @@ void Analytics::init(AnalyticsSettings settings) {
   ready_ = true;
   stop_ = false;
   worker_ = std::thread([this] { run(); });
+#endif
 }
 
 void Analytics::shutdown() {
@@ -240,6 +247,7 @@ bool Analytics::rewriteQueue() {
 }
 
 void Analytics::run() {
+#if !TARIMBO_NO_STATISTICS
   Sender sender(settings_, stop_);
   if (!sender.usable()) log("no HTTP client; items stay queued");
   std::unique_lock lk(mutex_);
@@ -283,6 +291,7 @@ void Analytics::run() {
     }
   }
   if (needsRewrite_) rewriteQueue();
+#endif
 }
 
 }  // namespace eng

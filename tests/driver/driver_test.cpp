@@ -115,6 +115,30 @@ TEST(Driver, ShotsHaveTheScreenSizeAndEdgesMoveIntoTheMargins) {
   }
 }
 
+TEST(Driver, HelpGivesTheDefaultsAndWhereTheDataFolderIsWithoutMakingIt) {
+  const auto dir = testrun::freshDir("help");
+  const std::string app = testrun::quote(testrun::built("tarimbo-shapes"));
+  struct Case {
+    std::string env;
+    std::string dataDir;  // what --help must give as the default data folder
+  } cases[] = {
+      {"env -u XDG_DATA_HOME HOME=" + testrun::quote(dir.string()), (dir / ".local/share/Tarimbo/Tarimbo Shapes").string()},
+      {"env XDG_DATA_HOME=" + testrun::quote((dir / "xdg").string()), (dir / "xdg/Tarimbo/Tarimbo Shapes").string()},
+      {"env XDG_DATA_HOME=relative HOME=" + testrun::quote(dir.string()), (dir / ".local/share/Tarimbo/Tarimbo Shapes").string()},
+  };
+  for (const auto& c : cases) {
+    auto r = testrun::runCommand(c.env + " " + app + " --help");
+    EXPECT_EQ(r.status, 0) << r.text;
+    for (const std::string& shown : {std::string("--screen WxH=960x640"), std::string("the window's size"),
+                                     std::string("--platform NAME=simulator"), std::string("--shots DIR=."),
+                                     "(default: " + c.dataDir + ")"})
+      EXPECT_NE(r.text.find(shown), std::string::npos) << shown << " in:\n" << r.text;
+  }
+  EXPECT_FALSE(testrun::fs::exists(dir / ".local")) << "--help made the data folder";
+  EXPECT_FALSE(testrun::fs::exists(dir / "xdg")) << "--help made the data folder";
+  testrun::fs::remove_all(dir);
+}
+
 TEST(Driver, BadArgumentsAndScriptsNameThemselves) {
   struct Case {
     const char* name;

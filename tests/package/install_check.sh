@@ -13,6 +13,16 @@ cmake --build "$build" --target screenshots >/dev/null
 deb=$(ls "$scratch"/out/*.deb)
 dpkg-deb -x "$deb" "$scratch/root"
 root=$scratch/root/usr
+# The package's links into what it depends on (the system's Noto Sans Bengali) lead into the
+# scratch root; there they get this system's files, as they will once installed.
+while IFS= read -r link; do
+  [ -e "$link" ] && continue
+  inside=${link#"$scratch/root"}
+  target=$(realpath -m "$(dirname "$inside")/$(readlink "$link")")
+  [ -e "$target" ] || { echo "the package links to $target, which is not here"; exit 1; }
+  mkdir -p "$scratch/root$(dirname "$target")"
+  ln -s "$target" "$scratch/root$target"
+done < <(find "$scratch/root" -type l)
 
 for f in bin/tarimbo-shapes share/applications/com.tarimbo.shapes.desktop \
          share/metainfo/com.tarimbo.shapes.metainfo.xml \

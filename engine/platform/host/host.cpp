@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/platform/options.h"
 #include "engine/platform/stop_signals.h"
+#include "engine/platform/window/display_check.h"
 #include "engine/platform/window/window_platform.h"
 #include "engine/services/resources.h"
 #if defined(__EMSCRIPTEN__)
@@ -46,6 +47,19 @@ std::string defaultDataDir(const AppHooks& hooks) {
   SDL_free(p);
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
   return dir;
+}
+
+// Where the data folder is when --data-dir is not given, for --help, which must not create it
+// (SDL_GetPrefPath does).
+std::string dataDirForHelp(const AppHooks& hooks) {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__) && !defined(__APPLE__)
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  // As defaultDataDir: an XDG_DATA_HOME that is not an absolute path counts as unset.
+  std::string base = xdg && xdg[0] == '/' ? xdg : home && *home ? std::string(home) + "/.local/share" : "";
+  if (!base.empty()) return base + "/" + hooks.organization + "/" + hooks.appName;
+#endif
+  return "the per-user data folder for " + hooks.organization + "/" + hooks.appName;
 }
 
 // Far beyond any real script; keeps a script that never ends (a device, a pipe
@@ -73,18 +87,36 @@ bool readScript(const std::string& file, Script& script) {
   return false;
 }
 
-bool startSdl(bool headless) {
+bool startSdl(bool headless, const AppHooks& hooks) {
   // Our own handlers end the run (stop_signals.h); SDL's would only queue a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (headless) {
     // Nothing may reach a real device in a headless run.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  } else {
+    if (std::string none = missingDisplay(); !none.empty()) {
+      std::fprintf(stderr, "%s\n", none.c_str());
+      return false;
+    }
+    // The sound server lists the app by its name; launchers tie the window to the
+    // desktop entry by its class (a variable the user may set first).
+    SDL_SetHint(SDL_HINT_APP_NAME, hooks.appName.c_str());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, hooks.appName.c_str());
+    if (!hooks.appId.empty()) {
+      SDL_setenv("SDL_VIDEO_X11_WMCLASS", hooks.appId.c_str(), 0);
+      SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", hooks.appId.c_str(), 0);
+    }
   }
   Uint32 flags = headless ? SDL_INIT_EVENTS | SDL_INIT_TIMER
                           : SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
   if (SDL_Init(flags) != 0) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    return false;
+  }
+  if (std::string none = headless ? "" : invisibleVideoDriver(); !none.empty()) {
+    std::fprintf(stderr, "%s\n", none.c_str());
+    SDL_Quit();
     return false;
   }
   IMG_Init(IMG_INIT_PNG);
@@ -142,7 +174,7 @@ int run(const Options& opt, const Script& script, const AppHooks& hooks, Trace l
                                            ? makeHeadlessPlatform(opt.width, opt.height)
                                            : makeWindowPlatform(opt.width, opt.height, hooks.appName, opt.fullscreen);
   if (!platform) {
-    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "cannot open a window: %s%s\n", SDL_GetError(), kUseHeadless);
     return 1;
   }
 
@@ -181,7 +213,7 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   Options opt;
-  if (int status = parseOptions(argc, argv, hooks.appName, hooks.version, opt); status >= 0) return status;
+  if (int status = parseOptions(argc, argv, hooks.appName, hooks.version, dataDirForHelp(hooks), opt); status >= 0) return status;
   Script script;
   if (!readScript(opt.script, script)) return 2;
 
@@ -193,7 +225,7 @@ int runHost(int argc, char** argv, const AppHooks& hooks) {
   std::error_code ec;
   fs::create_directories(opt.shots, ec);
 
-  if (!startSdl(opt.headless)) return 1;
+  if (!startSdl(opt.headless, hooks)) return 1;
   int status = run(opt, script, hooks, std::move(log));
   stopSdl();
   return status;
