@@ -58,7 +58,13 @@ export class App {
   static async open(browser, url, device, query = 'trace=1', init = null) {
     const app = new App();
     app.device = device;
-    app.page = await browser.newPage();
+    // Puppeteer can lose the race with a service worker's target going away as a page
+    // opens ("Session with given id not found"); a second try finds the browser settled.
+    app.page = await browser.newPage().catch(async (e) => {
+      if (!/Session with given id not found/.test(e.message)) throw e;
+      await sleep(200);
+      return browser.newPage();
+    });
     app.events = [];
     app.console = [];
     app.page.on('console', (m) => {
