@@ -283,8 +283,16 @@ void StaticText::startRecording() {
   if (!recorder->start(dataPath(recordFileName_), recordFileName_, now(), kSampleRate)) return;
   r_ = std::move(recorder);
   recorderListener_ = eng::runtime().addFrameListener([this, alive = std::weak_ptr<bool>(alive_)](double t) {
-    if (auto a = alive.lock(); a && *a && r_) r_->update(t);
+    if (auto a = alive.lock(); !a || !*a || !r_) return;
+    r_->update(t);
+    // A recording the microphone or the file gave up on: the controls go back to rest
+    // (after this frame's listeners, since finishing removes this one).
+    if (!r_->isRecording() && isRecording_ && !abandoned_) {
+      abandoned_ = true;
+      eng::runtime().timers.performWithDelay(0, guard([this] { finishRecording(); }));
+    }
   });
+  abandoned_ = false;
 
   gates::holdInput();
   isRecording_ = true;
@@ -324,7 +332,8 @@ void StaticText::finishRecording() {
   if (r_) r_->stop(now());
   stopRecorderListener();
   isRecording_ = false;
-  workOutWordTimes();
+  // A recording given up on left the old file as it was, and its word times with it.
+  if (!abandoned_) workOutWordTimes();
   gates::recordingRuns(false);
   gates::releaseInput();
 }

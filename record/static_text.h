@@ -118,6 +118,7 @@ class StaticText {
 
   std::string recordFileName_;
   bool isRecording_ = false, isPlayingOwnVoice_ = false;
+  bool abandoned_ = false;  // the running recording ended by itself; its controls are going back
   bool swapping_ = false;  // the record and stop images are changing places
   bool hinting_ = false;   // the no-recording hint is running
   int currentButton_ = 1;

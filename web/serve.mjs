@@ -15,8 +15,9 @@ const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.json': 'application/json', '.wasm': 'application/wasm', '.png': 'image/png',
   '.ogg': 'audio/ogg', '.ttf': 'font/ttf', '.txt': 'text/plain; charset=utf-8', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
-const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.wasm', '.ttf', '.txt', '.svg']);
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.wasm', '.ttf', '.txt', '.svg', '.webmanifest']);
 const gzipped = new Map();
 
 const server = http.createServer((req, res) => {
@@ -39,8 +40,10 @@ const server = http.createServer((req, res) => {
     const ext = path.extname(file);
     headers['Content-Type'] = types[ext] || 'application/octet-stream';
     if (compressible.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(body, { level: 9 }));
-      body = gzipped.get(file);
+      // Kept while the file stays the same: a site rebuilt under a running server is served new.
+      const kept = gzipped.get(file);
+      if (!kept || !kept.body.equals(body)) gzipped.set(file, { body, gz: zlib.gzipSync(body, { level: 9 }) });
+      body = gzipped.get(file).gz;
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;

@@ -303,6 +303,10 @@ bool Recorder::start(const std::string& path, const std::string& traceName, doub
 void Recorder::drain(double nowMs) {
   lastMs_ = nowMs;
   mic_->read(nowMs, buffer_);
+  if (mic_->failed()) {
+    abandon("cannot open the microphone: " + mic_->error());
+    return;
+  }
   bool ok = writer_.write(buffer_);
   buffer_.clear();
   if (!ok) abandon("cannot write recording " + traceName_ + ": " + writer_.error());

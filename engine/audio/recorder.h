@@ -36,6 +36,9 @@ class Microphone {
   virtual void read(double nowMs, std::vector<int16_t>& out) = 0;
   virtual void close() = 0;
   virtual std::string error() const { return {}; }
+  // True once a microphone that opened has been lost or refused after all (a browser
+  // asks for permission only after open); error() says why.
+  virtual bool failed() const { return false; }
 };
 
 // The default capture device (SDL_OpenAudioDevice with iscapture = 1).
@@ -84,7 +87,8 @@ class Recorder {
   bool start(const std::string& path, const std::string& traceName, double nowMs,
              int sampleRate = kDefaultSampleRate);
   // Writes what has been captured so far (call once a frame while recording; the
-  // samples otherwise wait in memory until stop).
+  // samples otherwise wait in memory until stop). A microphone that failed ends the
+  // recording as one that never opened: a `warn`, the old recording untouched.
   void update(double nowMs);
   // Finishes the file and puts it in place of the old recording.
   void stop(double nowMs);

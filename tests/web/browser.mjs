@@ -25,24 +25,26 @@ const findChromium = () => {
   throw new Error('no Chromium on PATH (bash tools/setup.sh installs it; CHROMIUM names another)');
 };
 
-// The site on a free port of this machine; resolves to its address.
-export const serve = () => new Promise((resolve, reject) => {
-  const server = spawn(process.execPath, [path.join(top, 'web/serve.mjs'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+// The site (or another folder's copy of it) on a free port of this machine; resolves to its address.
+export const serve = (dir = site) => new Promise((resolve, reject) => {
+  const server = spawn(process.execPath, [path.join(top, 'web/serve.mjs'), dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   server.stdout.once('data', (d) => resolve({ url: d.toString().trim(), stop: () => server.kill() }));
   server.once('exit', (code) => reject(new Error(`the server ended (${code})`)));
 });
 
-export const launch = async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chromium-profile-'));
+// `profile`: a user data folder kept by the caller (what the browser stores outlives this
+// browser); `args`: more of Chromium's switches.
+export const launch = async ({ profile = null, args: more = [] } = {}) => {
+  const dir = profile ?? fs.mkdtempSync(path.join(os.tmpdir(), 'chromium-profile-'));
   const args = ['--headless', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
+                '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader', ...more];
   // Chromium refuses to start as root with its sandbox; users are not root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findChromium(), userDataDir: profile, args, headless: true });
+  const browser = await puppeteer.launch({ executablePath: findChromium(), userDataDir: dir, args, headless: true });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    if (!profile) fs.rmSync(dir, { recursive: true, force: true });
   };
   return browser;
 };
@@ -56,7 +58,13 @@ export class App {
   static async open(browser, url, device, query = 'trace=1', init = null) {
     const app = new App();
     app.device = device;
-    app.page = await browser.newPage();
+    // Puppeteer can lose the race with a service worker's target going away as a page
+    // opens ("Session with given id not found"); a second try finds the browser settled.
+    app.page = await browser.newPage().catch(async (e) => {
+      if (!/Session with given id not found/.test(e.message)) throw e;
+      await sleep(200);
+      return browser.newPage();
+    });
     app.events = [];
     app.console = [];
     app.page.on('console', (m) => {

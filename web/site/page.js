@@ -9,7 +9,9 @@
   const TOUCH = 0, BACK = 1, HIDDEN = 2, SHOWN = 3;
   const BEGAN = 0, MOVED = 1, ENDED = 2, CANCELLED = 3;
 
-  const args = [];
+  // The data folder (recordings, their word times, the preference, the analytics queue)
+  // is kept in the browser's IndexedDB: web/site/keep.js.
+  const args = ['--data-dir', Keep.folder];
   if (params.get('trace') === '1') args.push('--trace', '/dev/stdout');
   if (params.get('invariants') === '1') args.push('--check-invariants');
 
@@ -17,19 +19,29 @@
     canvas,
     arguments: args,
     pageInput: input,
+    mic: Microphone,
     pageReady: false,
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
     preRun: [() => {
       Module.addRunDependency('assets');
-      loadFirst().then(() => Module.removeRunDependency('assets'), (e) => console.error('[page] ' + e));
+      // A new version waiting in the service worker takes over before the program starts
+      // (the page reloads); otherwise this one runs, all of it from one version.
+      Offline.start().then((reloading) => reloading ? null : loadFirst())
+        .then(() => Module.removeRunDependency('assets'), (e) => console.error('[page] ' + e));
+      Module.addRunDependency('data');
+      Keep.load(Module).then(() => Module.removeRunDependency('data'));
     }],
     onFirstFrame() {
       performance.mark('first-frame');
+      Awake.start(Module);
+      for (const w of Module.pendingWarnings || []) Module.ccall('browser_warn', null, ['string'], [w]);
+      Module.pendingWarnings = [];
       console.log('[page] first frame');
       loadRest().then(() => {
         Module.pageReady = true;
         console.log('[page] assets ready');
+        Offline.check();
       });
     },
     onLeave() { history.go(-2); },

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -367,6 +368,8 @@ std::unique_ptr<AudioBackend> makeMixerBackend() {
   auto backend = std::make_unique<MixerBackend>();
   // A sound started now is heard once the buffer being played has gone out.
   backend->latencyMs = 1000.0 * kMixBufferFrames / std::max(1, freq);
+  // Only the latency bench sets this, to measure the highlight without the shift.
+  if (const char* ms = std::getenv("TARIMBO_OUTPUT_LATENCY_MS")) backend->latencyMs = std::atof(ms);
   return backend;
 }
 

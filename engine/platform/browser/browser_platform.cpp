@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/trace.h"
 #include "engine/platform/headless/invariants.h"
 #include "engine/graphics/images.h"
 #include "engine/render/renderer.h"
@@ -161,6 +162,9 @@ void frame(void* arg) {
 }
 
 }  // namespace
+
+// The page's own warnings (a data folder it cannot keep), in the app's trace.
+extern "C" EMSCRIPTEN_KEEPALIVE void browser_warn(const char* message) { trace().warn(message); }
 
 // The page calls this when it is hidden or shown: no animation frame would come to tell the app.
 extern "C" EMSCRIPTEN_KEEPALIVE void browser_frame_now() {

@@ -3,6 +3,9 @@
 // or shown from the page's own listeners (web/site/page.js).
 #pragma once
 
+#include <memory>
+
+#include "engine/audio/recorder.h"
 #include "engine/engine.h"
 #include "engine/platform/app_hooks.h"
 #include "engine/platform/options.h"
@@ -12,5 +15,8 @@ namespace eng {
 // Starts the engine and the app and hands the frames to the browser: returns to the page
 // at once and never comes back (each frame then runs from the page's animation frame).
 void runInBrowser(EngineSetup setup, const Options& opt, const AppHooks& hooks);
+
+// The page's microphone (browser_microphone.cpp).
+std::unique_ptr<Microphone> makeBrowserMicrophone();
 
 }  // namespace eng

@@ -154,6 +154,9 @@ EngineSetup engineSetup(const Options& opt, const AppHooks& hooks, Trace trace) 
   s.audio = opt.headless ? makeVirtualBackend : makeMixerBackend;
   if (!opt.microphone.empty()) s.microphone = [file = opt.microphone] { return makeFileMicrophone(file); };
   else if (opt.headless) s.microphone = makeVirtualMicrophone;
+#if defined(__EMSCRIPTEN__)
+  else s.microphone = makeBrowserMicrophone;
+#endif
   return s;
 }
 
