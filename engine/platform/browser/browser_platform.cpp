@@ -46,8 +46,8 @@ class BrowserPlatform final : public Platform {
     if (sdl_) {
       renderer_ = std::make_unique<Renderer>(sdl_);
       resized();
-      // Pictures decode on Web workers: a scene opens without waiting for them.
-      images().setBackgroundDecoding(true);
+      // Pictures decode on the page's thread, as each is first drawn: SDL is built without
+      // threads here, so its surfaces and pixel formats are not safe to make on a worker.
     }
     start_ = emscripten_get_now();
   }
