@@ -45,32 +45,29 @@ std::vector<char> cellSpeech(const std::vector<char>& frames) {
   return cells;
 }
 
-// Per band, the level of loud speech: the bands of the frames that are speech.
-std::vector<float> speechLevel(const SpeechFrames& f, size_t warp, const std::vector<char>& speech) {
-  const size_t bands = SpeechFrames::kBands;
-  std::vector<float> level(bands, 1);
-  std::vector<float> v;
-  for (size_t b = 0; b < bands; ++b) {
+// Per band, the q-th percentile of the frames `keep` accepts.
+template <class Keep>
+std::vector<float> bandPercentile(const SpeechFrames& f, size_t warp, double q, Keep keep) {
+  std::vector<float> out(SpeechFrames::kBands), v;
+  for (size_t b = 0; b < out.size(); ++b) {
     v.clear();
     for (size_t i = 0; i < f.size(); ++i)
-      if (speech[i]) v.push_back(f.bands(i, warp)[b]);
-    level[b] = std::max(1e-3f, percentile(v, 0.95));
+      if (keep(i)) v.push_back(f.bands(i, warp)[b]);
+    out[b] = percentile(v, q);
   }
+  return out;
+}
+
+// Per band, the level of loud speech: the bands of the frames that are speech.
+std::vector<float> speechLevel(const SpeechFrames& f, size_t warp, const std::vector<char>& speech) {
+  auto level = bandPercentile(f, warp, 0.95, [&](size_t i) { return speech[i] != 0; });
+  for (auto& l : level) l = std::max(1e-3f, l);
   return level;
 }
 
 // Per band, the recording's noise: its quietest frames that are not digital silence.
 std::vector<float> noiseLevel(const SpeechFrames& f, size_t warp) {
-  const size_t bands = SpeechFrames::kBands;
-  std::vector<float> noise(bands, 0);
-  std::vector<float> v;
-  for (size_t b = 0; b < bands; ++b) {
-    v.clear();
-    for (size_t i = 0; i < f.size(); ++i)
-      if (f.energyDb()[i] > 0) v.push_back(f.bands(i, warp)[b]);
-    noise[b] = percentile(v, 0.1);
-  }
-  return noise;
+  return bandPercentile(f, warp, 0.1, [&](size_t i) { return f.energyDb()[i] > 0; });
 }
 
 // Cepstra of the floored log bands, normalised over the speech cells.
