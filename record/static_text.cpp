@@ -385,14 +385,13 @@ void StaticText::workOutWordTimes() {
   if (words_.empty()) return;
   wordTimes_.reset();
   // The job belongs to the panel and goes with it, so its answer always finds the panel.
-  auto narration = narration_.sound.empty() ? nullptr : loadPageNarration(narration_);
   wordTimesJob_ = std::make_unique<WordTimesJob>(
       documents(), recordFileName_, text_,
       [this](const WordTimes& t) {
         wordTimes_ = t;
         wordTimesJob_.reset();
       },
-      std::move(narration));
+      narration_);
 }
 
 void StaticText::startHighlight() {

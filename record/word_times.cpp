@@ -1,5 +1,6 @@
 #include "record/word_times.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -81,14 +82,31 @@ std::optional<WordTimes> loadWordTimes(const std::string& folder, const std::str
 }
 
 WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
-                           std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration)
+                           std::function<void(const WordTimes&)> done, NarrationSource narration)
     : folder_(folder), recordingName_(recordingName), done_(std::move(done)) {
-  std::vector<eng::AlignWord> words;
-  for (auto& w : scroll::mysplit(text)) words.push_back(eng::alignWord(w));
-  // A window matches off the frame thread; a headless run where its steps say, so it repeats exactly.
-  aligner_ = std::make_unique<eng::RecordingAligner>(pathOf(folder, recordingName), std::move(words),
-                                                     !eng::runtime().system.headless, std::move(narration));
+  for (auto& w : scroll::mysplit(text)) words_.push_back(eng::alignWord(w));
+  // A page's narration takes the frame thread some 10 ms to decode. (The browser's
+  // files are the page thread's: it decodes there.)
+#if !defined(__EMSCRIPTEN__)
+  const bool aside = !eng::runtime().system.headless;
+#else
+  const bool aside = false;
+#endif
+  if (narration.sound.empty()) {
+    start(nullptr);
+  } else if (aside) {
+    narration_ = std::move(narration);
+    decoding_ = std::async(std::launch::async, [source = narration_] { return readPageNarration(source); });
+  } else {
+    start(loadPageNarration(narration));
+  }
   listener_ = eng::runtime().addFrameListener([this](double) { step(); });
+}
+
+void WordTimesJob::start(std::shared_ptr<const eng::Narration> narration) {
+  // A window matches off the frame thread; a headless run where its steps say, so it repeats exactly.
+  aligner_ = std::make_unique<eng::RecordingAligner>(pathOf(folder_, recordingName_), std::move(words_),
+                                                     !eng::runtime().system.headless, std::move(narration));
 }
 
 WordTimesJob::~WordTimesJob() {
@@ -96,6 +114,10 @@ WordTimesJob::~WordTimesJob() {
 }
 
 void WordTimesJob::step() {
+  if (decoding_.valid()) {
+    if (decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    start(narrationOf(narration_, decoding_.get()));
+  }
   if (!aligner_->step(kFramesPerStep)) return;
   eng::runtime().removeFrameListener(listener_);
   listener_ = 0;
