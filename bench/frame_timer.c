@@ -14,7 +14,7 @@
  * wall-clock work also counts the time the thread waited for a processor).
  * Then what tells a late frame's cause, over the whole frame (from one
  * present's return to the next's): how much later than asked its sleeps woke
- * (in all, and the latest one), how often the kernel took the processor from
+ * (in all, and the latest one; a yield asks for no time), how often the kernel took the processor from
  * the thread (involuntary switches) and how many page faults it took; and the
  * time from the end of its last sleep or yield to the present's call.
  */
@@ -189,10 +189,13 @@ int usleep(useconds_t us) {
   return r;
 }
 
+/* A yield asks for no time at all: all it takes is late (another thread ran its
+ * slice meanwhile). */
 int sched_yield(void) {
   NEXT(int, sched_yield, (void));
   double t = sleepStart();
   int r = real();
+  wokeLate(nowMs() - t);
   asleep(t);
   return r;
 }
