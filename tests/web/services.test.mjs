@@ -1,0 +1,269 @@
+// The browser build's services in headless Chromium: usage statistics (off unless a
+// collector is configured; then sent by the browser's own HTTP from a worker, and kept in
+// IndexedDB while the collector is down or refusing), the screen kept awake while the app
+// is in use, and a store that is full or refused.
+//   node --test tests/web/services.test.mjs   (after bash tools/web.sh build)
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import https from 'node:https';
+import os from 'node:os';
+import path from 'node:path';
+import { App, devices, launch, serve, site, top } from './browser.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const until = async (what, ok, ms = 30000) => {
+  const end = Date.now() + ms;
+  while (!(await ok())) {
+    if (Date.now() > end) throw new Error(`not ${what} in ${ms} ms`);
+    await sleep(100);
+  }
+};
+const PLAY_BOOK = [370, 190], RECORD_BOOK = [440, 190];
+// The record page's panel on a phone (left of the content area).
+const RECORD = [-24, 215], STOP = [-24, 245], PLAY = [-24, 275];
+// The settings' request timeout (engine/services/analytics.h).
+const REQUEST_TIMEOUT_MS = 10000;
+
+let work;
+before(() => {
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'web-services-'));
+});
+after(() => fs.rmSync(work, { recursive: true, force: true }));
+
+// A collector of our own on 127.0.0.1 over TLS (the app sends over https only; the browser
+// is told to take its certificate). It answers as `mode` says: 'ok', 'refuse' (503),
+// 'silent' (takes the request, never answers) or 'no-cors' (answers without allowing the
+// page's origin, as a collector not set up for browsers does); `down()` stops listening.
+class Collector {
+  static async start(mode) {
+    const c = new Collector();
+    const pem = path.join(work, 'collector');
+    if (!fs.existsSync(`${pem}.crt`))
+      execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+                               '-days', '2', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
+                               '-keyout', `${pem}.key`, '-out', `${pem}.crt`], { stdio: 'ignore' });
+    c.mode = mode;
+    c.seen = 0;  // requests of any kind, the browser's preflights too
+    c.posts = [];
+    c.held = [];
+    c.server = https.createServer({ key: fs.readFileSync(`${pem}.key`), cert: fs.readFileSync(`${pem}.crt`) },
+                                  (req, res) => c.answer(req, res));
+    await c.up();
+    c.url = `https://127.0.0.1:${c.port}/matomo.php`;
+    return c;
+  }
+  up() {
+    return new Promise((r) => this.server.listen(this.port ?? 0, '127.0.0.1', () => {
+      this.port = this.server.address().port;
+      r();
+    }));
+  }
+  down() {
+    this.server.closeAllConnections();
+    return new Promise((r) => this.server.close(r));
+  }
+  setMode(mode) {
+    this.mode = mode;
+    for (const res of this.held.splice(0)) res.destroy();
+  }
+  answer(req, res) {
+    this.seen++;
+    const cors = this.mode === 'no-cors' ? {} : {
+      'Access-Control-Allow-Origin': req.headers.origin ?? '*', 'Access-Control-Allow-Methods': 'POST',
+      'Access-Control-Allow-Headers': 'Content-Type',
+    };
+    if (req.method === 'OPTIONS') return res.writeHead(204, cors).end();
+    let body = '';
+    req.on('data', (d) => { body += d; });
+    req.on('end', () => {
+      this.posts.push({ method: req.method, path: req.url, type: req.headers['content-type'], cookie: req.headers.cookie,
+                        body, mode: this.mode });
+      if (this.mode === 'silent') return this.held.push(res);
+      res.writeHead(this.mode === 'refuse' ? 503 : 200, cors).end();
+    });
+  }
+  // The tracking requests of the posts answered 2xx, each as its list of [name, value]. A
+  // resend (a page closed before it saw the answer) carries the item's own id again: counted once.
+  delivered() {
+    const ids = new Set();
+    return this.posts.filter((p) => p.mode === 'ok')
+      .flatMap((p) => JSON.parse(p.body).requests.map((q) => [...new URLSearchParams(q.slice(1))]))
+      .filter((params) => {
+        const id = params.find(([k]) => k === 'rand')?.[1];
+        return !ids.has(id) && ids.add(id);
+      });
+  }
+  stop() {
+    this.setMode('ok');
+    return this.down();
+  }
+}
+
+// What a tracking request stands for, as the trace says it: the screen, or the event's texts.
+const what = (params) => {
+  const p = Object.fromEntries(params);
+  return p.action_name ?? `${p.e_c}/${p.e_a}/${p.e_n}`;
+};
+const traced = (app) => app.events.filter((e) => e.ev === 'analytics').map((e) => e.screen ?? `${e.category}/${e.action}/${e.label}`);
+const warns = (app, from = 0) => app.events.slice(from).filter((e) => e.ev === 'warn').map((e) => e.msg);
+
+// A copy of the site whose settings name the collector, with its service worker's list
+// made again for it (as a build of those settings would have).
+const siteFor = (collector) => {
+  const dir = fs.mkdtempSync(path.join(work, 'site-'));
+  fs.cpSync(site, dir, { recursive: true });
+  const file = path.join(dir, 'assets/data/settings.json');
+  fs.writeFileSync(file, JSON.stringify({ ...JSON.parse(fs.readFileSync(file, 'utf8')), analyticsUrl: collector.url }));
+  execFileSync(process.execPath, [path.join(top, 'web/offline.mjs'), path.join(top, 'web/service_worker.js'), dir], { stdio: 'ignore' });
+  return dir;
+};
+
+// Every write so far in the browser's storage (or given up on).
+const settled = async (app) => {
+  await sleep(200);
+  await until('settled', () => app.page.evaluate(() => !Keep.state().busy), 10000).catch(() => {});
+};
+// A file of the data folder as IndexedDB holds it, read past the program (null: not there).
+const stored = (app, name) => app.page.evaluate((key) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+    get.onsuccess = () => resolve(get.result?.contents ? new TextDecoder().decode(get.result.contents) : null);
+  };
+}), `/data/${name}`);
+const storedQueue = async (app) => ((await stored(app, 'analytics-queue.jsonl')) ?? '').split('\n').filter(Boolean)
+  .map((l) => JSON.parse(l).screen);
+
+// The menu up with every file in, then the book's first page open and reading aloud.
+const openBook = async (app) => {
+  await app.scene('mainMenu');
+  await app.waitForLine('[page] assets ready');
+  const from = app.events.length;
+  await app.tap(PLAY_BOOK);
+  await app.scene('firstPage1', 'show-did', from);
+  await app.waitFor((e) => e.ev === 'audio' && e.op === 'play' && e.channel === 1 && e.file === 'media/page1voice.ogg',
+                    { from, what: 'the narration' });
+};
+
+describe('usage statistics', () => {
+  let browser;
+  before(async () => {
+    browser = await launch({ args: ['--ignore-certificate-errors'] });
+  });
+  after(() => browser?.close());
+
+  test('with no collector configured, the events are traced and nothing is queued or sent', async () => {
+    const server = await serve();
+    // Every request the browser makes, the workers' too.
+    const session = await browser.target().createCDPSession();
+    const urls = [];
+    session.on('Fetch.requestPaused', ({ requestId, request }) => {
+      urls.push(request.url);
+      session.send('Fetch.continueRequest', { requestId }).catch(() => {});
+    });
+    await session.send('Fetch.enable', { patterns: [{ urlPattern: '*' }] });
+    try {
+      const app = await App.open(browser, server.url, devices.phone);
+      await openBook(app);
+      await settled(app);
+      assert.deepEqual(traced(app), ['on load', 'story page 1']);
+      assert.deepEqual(urls.filter((u) => !u.startsWith(server.url)), [], 'a request left the page\'s own server');
+      assert.equal(await stored(app, 'analytics-queue.jsonl'), null, 'a queue on the device');
+      // What the browser keeps of the site: the data folder's database, nothing beside it.
+      assert.deepEqual((await app.page.evaluate(() => indexedDB.databases())).map((d) => d.name), ['/data']);
+      assert.deepEqual(warns(app), []);
+      await app.close();
+    } finally {
+      await session.send('Fetch.disable');
+      await session.detach();
+      server.stop();
+    }
+  });
+
+  test('configured, what the trace reports reaches the collector in order, in the desktop\'s format', async () => {
+    const collector = await Collector.start('ok');
+    const server = await serve(siteFor(collector));
+    try {
+      const app = await App.open(browser, server.url, devices.phone);
+      await openBook(app);
+      await until('delivered', () => collector.delivered().length >= 2);
+      await settled(app);
+      const delivered = collector.delivered();
+      assert.deepEqual(delivered.map(what), traced(app));
+      for (const p of collector.posts) {
+        assert.deepEqual([p.method, p.path, p.type, p.cookie], ['POST', '/matomo.php', 'application/json', undefined]);
+        assert.deepEqual(Object.keys(JSON.parse(p.body)), ['requests']);
+      }
+      // Matomo's tracking parameters, as the desktop's client sends them: this run's visitor
+      // id on each, a distinct id per item, the screen as the app's own address.
+      const visitor = delivered[0].find(([k]) => k === '_id')[1];
+      assert.match(visitor, /^[0-9a-f]{16}$/);
+      const rands = new Set();
+      for (const params of delivered) {
+        const p = Object.fromEntries(params);
+        assert.deepEqual(params.map(([k]) => k), ['idsite', 'rec', 'apiv', '_id', 'rand', 'action_name', 'url', 'ua']);
+        assert.deepEqual([p.idsite, p.rec, p.apiv, p._id, p.ua], ['1', '1', '1', visitor, 'Tarimbo Shapes']);
+        assert.equal(p.url, `app://com.tarimbo.shapes/${encodeURIComponent(p.action_name)}`);
+        rands.add(p.rand);
+      }
+      assert.equal(rands.size, delivered.length);
+      assert.deepEqual(await storedQueue(app), [], 'sent, and so gone from the device');
+      assert.deepEqual(warns(app), []);
+      await app.close();
+    } finally {
+      server.stop();
+      await collector.stop();
+    }
+  });
+
+  // A collector that cannot take them: one warn, the items kept in IndexedDB, the page
+  // going on; at the next visit, with the collector back, they are sent before the new ones.
+  const failures = [
+    { name: 'refusing', mode: 'refuse', why: /^HTTP 503$/ },
+    { name: 'taking the request and never answering', mode: 'silent', why: new RegExp(`^no answer in ${REQUEST_TIMEOUT_MS} ms$`) },
+    { name: 'down', mode: 'down', why: /^no answer$/ },
+    { name: 'not allowing the page\'s origin', mode: 'no-cors', why: /^no answer$/ },
+  ];
+  for (const c of failures)
+    test(`a collector ${c.name}: a warn, the events kept in the browser's storage and sent at the next visit`, async () => {
+      const collector = await Collector.start(c.mode === 'down' ? 'ok' : c.mode);
+      if (c.mode === 'down') await collector.down();
+      const server = await serve(siteFor(collector));
+      try {
+        const app = await App.open(browser, server.url, devices.phone);
+        const start = Date.now();
+        await app.scene('mainMenu');
+        // The first send ("on load") has failed by now.
+        if (c.mode !== 'down') await until('the first send', () => collector.seen > 0);
+        await sleep(Math.max(1000, c.mode === 'silent' ? REQUEST_TIMEOUT_MS + 1000 - (Date.now() - start) : 0));
+        // The page never waited for it: the book opens and reads.
+        await openBook(app);
+        const [warning, ...more] = warns(app);
+        assert.deepEqual(more, []);
+        const told = /^usage statistics could not be sent \((.*)\); they are kept to send later$/.exec(warning ?? '');
+        assert.ok(told, `the warn: ${warning}`);
+        assert.match(told[1], c.why);
+        await settled(app);
+        assert.deepEqual(await storedQueue(app), ['on load', 'story page 1']);
+        await app.close();
+        assert.deepEqual(collector.delivered(), []);
+
+        if (c.mode === 'down') await collector.up();
+        collector.setMode('ok');
+        const again = await App.open(browser, server.url, devices.phone);
+        await again.scene('mainMenu');
+        await until('the kept items delivered', () => collector.delivered().length >= 3);
+        assert.deepEqual(collector.delivered().map(what), ['on load', 'story page 1', 'on load']);
+        await settled(again);
+        assert.deepEqual(await storedQueue(again), []);
+        assert.deepEqual(warns(again), []);
+        await again.close();
+      } finally {
+        server.stop();
+        await collector.stop();
+      }
+    });
+});
