@@ -148,6 +148,8 @@ const openBook = async (app) => {
                     { from, what: 'the narration' });
 };
 
+describe('services', { concurrency: 2 }, () => {
+describe('usage statistics and the store', () => {
 describe('usage statistics', () => {
   let browser;
   before(async () => {
@@ -266,4 +268,109 @@ describe('usage statistics', () => {
         await collector.stop();
       }
     });
+});
+
+// The data folder's store full (a quota made tiny) or refused (IndexedDB throwing, as a
+// browser with the site's storage blocked does): one warn, and the record book records and
+// plays back from memory.
+describe('a full or refused store', () => {
+  let wav;
+  before(() => {
+    wav = path.join(work, 'reading.wav');
+    execFileSync('oggdec', ['-Q', '-o', wav, path.join(top, 'assets/media/page1voice.ogg')]);
+  });
+  const cases = [
+    { name: 'full', quota: 1 },
+    { name: 'refused', init: () => {
+      IDBFactory.prototype.open = () => {
+        throw new DOMException('A mutation operation was attempted on a database that did not allow mutations.', 'InvalidStateError');
+      };
+    } },
+  ];
+  for (const c of cases)
+    test(`the store ${c.name}: a warn, and a page is recorded and played back all the same`, async () => {
+      const server = await serve();  // an origin of its own
+      const browser = await launch({ args: ['--use-fake-device-for-media-stream', `--use-file-for-fake-audio-capture=${wav}`,
+                                            '--use-fake-ui-for-media-stream'] });
+      try {
+        if (c.quota !== undefined) {
+          const blank = await browser.newPage();
+          const session = await blank.createCDPSession();
+          await session.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin, quotaSize: c.quota });
+        }
+        const app = await App.open(browser, server.url, devices.phone, 'trace=1', c.init ?? null);
+        await app.scene('mainMenu');
+        await app.waitForLine('[page] assets ready');
+        await app.waitFor((e) => e.ev === 'warn', { what: 'the warn' });
+        await app.tap(RECORD_BOOK);
+        await app.scene('recordPageOne');
+        await sleep(300);
+        const from = app.events.length;
+        await app.tap(RECORD);
+        await app.waitFor((e) => e.ev === 'record' && e.op === 'start', { from, what: 'the recording starting' });
+        await sleep(4000);
+        await app.tap(STOP);
+        await app.waitFor((e) => e.ev === 'record' && e.op === 'stop', { from, what: 'the recording stopping' });
+        await sleep(1200);  // the controls settle after a swap
+        await app.tap(PLAY);
+        const play = await app.waitFor((e) => e.ev === 'audio' && e.op === 'play' && e.channel === 1, { from, what: 'the playback' });
+        assert.equal(play.event.file, 'recordPageOne.aif');
+        await app.waitFor((e) => e.ev === 'highlight' && e.index === 2, { from, ms: 15000, what: 'the words lit' });
+        const size = await app.page.evaluate(() => Module.FS.stat('/data/recordPageOne.aif').size);
+        assert.ok(size > 3 * 22050 * 2, `the recording, in memory, has ${size} bytes`);
+        const [warning, ...more] = warns(app);
+        assert.match(warning, /^cannot (open|load|keep) the data folder in the browser's storage: ./);
+        assert.deepEqual(more, [], 'one warn for the one fault');
+        assert.ok(!app.console.some((l) => l.startsWith('page error')), app.console.filter((l) => l.startsWith('page error')).join('\n'));
+        await app.close();
+      } finally {
+        await browser.close();
+        server.stop();
+      }
+    });
+});
+});
+
+// The screen kept on (the Wake Lock API, which headless Chromium has on a secure page):
+// from a touch until two minutes after the last, while the page shows. Real minutes: the
+// lock's clock is the page's own, so this runs beside the other tests.
+describe('the screen kept awake', () => {
+  test('held from a touch while the page shows, let go when hidden and two minutes after the last touch', async () => {
+    const HOLD_MS = 120000, CHECK_MS = 10000;
+    const server = await serve();
+    const browser = await launch();
+    try {
+      const app = await App.open(browser, server.url, devices.tablet);
+      const held = () => app.page.evaluate(() => Awake.held());
+      await app.scene('mainMenu');
+      await app.waitForLine('[page] assets ready');
+      assert.equal(await held(), false, 'held before any touch');
+      const touchedFrom = Date.now();
+      await app.tap(PLAY_BOOK);
+      const touchedBy = Date.now();
+      await until('held after a touch', held, 5000);
+      await app.scene('firstPage1');
+
+      // Another tab in front hides the page: the lock goes, and is not asked for while hidden.
+      const other = await browser.newPage();
+      await other.bringToFront();
+      await until('let go when hidden', async () => !(await held()), 5000);
+      assert.equal(await app.page.evaluate(() => document.visibilityState), 'hidden');
+      await sleep(CHECK_MS + 1000);
+      assert.equal(await held(), false, 'asked for again while hidden');
+      await app.page.bringToFront();
+      await until('held again when shown', held, 5000);
+
+      // No touch since: let go at the first check after two minutes.
+      await until('let go after two minutes', async () => !(await held()), HOLD_MS + CHECK_MS + 20000);
+      const released = Date.now();
+      assert.ok(released - touchedFrom >= HOLD_MS, `let go ${released - touchedFrom} ms after the touch`);
+      assert.ok(released - touchedBy <= HOLD_MS + CHECK_MS + 2000, `let go ${released - touchedBy} ms after the touch`);
+      await app.close();
+    } finally {
+      await browser.close();
+      server.stop();
+    }
+  });
+});
 });
