@@ -151,36 +151,38 @@ const openBook = async (app) => {
 describe('services', { concurrency: 2 }, () => {
 describe('usage statistics and the store', () => {
 describe('usage statistics', () => {
-  let browser;
-  before(async () => {
-    browser = await launch({ args: ['--ignore-certificate-errors'] });
-  });
-  after(() => browser?.close());
+  // Each test its own browser, so one's pages never hide another's.
+  const inBrowser = async (run, args = []) => {
+    const browser = await launch({ args: ['--ignore-certificate-errors', ...args] });
+    try {
+      await run(browser);
+    } finally {
+      await browser.close();
+    }
+  };
 
   test('with no collector configured, the events are traced and nothing is queued or sent', async () => {
     const server = await serve();
-    // Every request the browser makes, the workers' too.
-    const session = await browser.target().createCDPSession();
-    const urls = [];
-    session.on('Fetch.requestPaused', ({ requestId, request }) => {
-      urls.push(request.url);
-      session.send('Fetch.continueRequest', { requestId }).catch(() => {});
-    });
-    await session.send('Fetch.enable', { patterns: [{ urlPattern: '*' }] });
+    // Chromium's own log of every request it makes, its workers' too.
+    const netLog = path.join(work, 'net-log.json');
     try {
-      const app = await App.open(browser, server.url, devices.phone);
-      await openBook(app);
-      await settled(app);
-      assert.deepEqual(traced(app), ['on load', 'story page 1']);
-      assert.deepEqual(urls.filter((u) => !u.startsWith(server.url)), [], 'a request left the page\'s own server');
-      assert.equal(await stored(app, 'analytics-queue.jsonl'), null, 'a queue on the device');
-      // What the browser keeps of the site: the data folder's database, nothing beside it.
-      assert.deepEqual((await app.page.evaluate(() => indexedDB.databases())).map((d) => d.name), ['/data']);
-      assert.deepEqual(warns(app), []);
-      await app.close();
+      await inBrowser(async (browser) => {
+        const app = await App.open(browser, server.url, devices.phone);
+        await openBook(app);
+        await settled(app);
+        assert.deepEqual(traced(app), ['on load', 'story page 1']);
+        assert.equal(await stored(app, 'analytics-queue.jsonl'), null, 'a queue on the device');
+        // What the browser keeps of the site: the data folder's database, nothing beside it.
+        assert.deepEqual((await app.page.evaluate(() => indexedDB.databases())).map((d) => d.name), ['/data']);
+        assert.deepEqual(warns(app), []);
+      }, [`--log-net-log=${netLog}`]);
+      // The requests made for a page (its own, its workers'), not the browser's own upkeep.
+      const log = JSON.parse(fs.readFileSync(netLog, 'utf8'));
+      const start = log.constants.logEventTypes.URL_REQUEST_START_JOB;
+      const urls = log.events.filter((e) => e.type === start && e.params?.initiator && e.params.initiator !== 'not an origin').map((e) => e.params.url);
+      assert.ok(urls.some((u) => u.startsWith(`${server.url}assets/`)), 'the log has the page\'s requests');
+      assert.deepEqual([...new Set(urls.filter((u) => !u.startsWith(server.url)))], [], 'a request left for another server');
     } finally {
-      await session.send('Fetch.disable');
-      await session.detach();
       server.stop();
     }
   });
@@ -189,32 +191,33 @@ describe('usage statistics', () => {
     const collector = await Collector.start('ok');
     const server = await serve(siteFor(collector));
     try {
-      const app = await App.open(browser, server.url, devices.phone);
-      await openBook(app);
-      await until('delivered', () => collector.delivered().length >= 2);
-      await settled(app);
-      const delivered = collector.delivered();
-      assert.deepEqual(delivered.map(what), traced(app));
-      for (const p of collector.posts) {
-        assert.deepEqual([p.method, p.path, p.type, p.cookie], ['POST', '/matomo.php', 'application/json', undefined]);
-        assert.deepEqual(Object.keys(JSON.parse(p.body)), ['requests']);
-      }
-      // Matomo's tracking parameters, as the desktop's client sends them: this run's visitor
-      // id on each, a distinct id per item, the screen as the app's own address.
-      const visitor = delivered[0].find(([k]) => k === '_id')[1];
-      assert.match(visitor, /^[0-9a-f]{16}$/);
-      const rands = new Set();
-      for (const params of delivered) {
-        const p = Object.fromEntries(params);
-        assert.deepEqual(params.map(([k]) => k), ['idsite', 'rec', 'apiv', '_id', 'rand', 'action_name', 'url', 'ua']);
-        assert.deepEqual([p.idsite, p.rec, p.apiv, p._id, p.ua], ['1', '1', '1', visitor, 'Tarimbo Shapes']);
-        assert.equal(p.url, `app://com.tarimbo.shapes/${encodeURIComponent(p.action_name)}`);
-        rands.add(p.rand);
-      }
-      assert.equal(rands.size, delivered.length);
-      assert.deepEqual(await storedQueue(app), [], 'sent, and so gone from the device');
-      assert.deepEqual(warns(app), []);
-      await app.close();
+      await inBrowser(async (browser) => {
+        const app = await App.open(browser, server.url, devices.phone);
+        await openBook(app);
+        await until('delivered', () => collector.delivered().length >= 2);
+        await settled(app);
+        const delivered = collector.delivered();
+        assert.deepEqual(delivered.map(what), traced(app));
+        for (const p of collector.posts) {
+          assert.deepEqual([p.method, p.path, p.type, p.cookie], ['POST', '/matomo.php', 'application/json', undefined]);
+          assert.deepEqual(Object.keys(JSON.parse(p.body)), ['requests']);
+        }
+        // Matomo's tracking parameters, as the desktop's client sends them: this run's visitor
+        // id on each, a distinct id per item, the screen as the app's own address.
+        const visitor = delivered[0].find(([k]) => k === '_id')[1];
+        assert.match(visitor, /^[0-9a-f]{16}$/);
+        const rands = new Set();
+        for (const params of delivered) {
+          const p = Object.fromEntries(params);
+          assert.deepEqual(params.map(([k]) => k), ['idsite', 'rec', 'apiv', '_id', 'rand', 'action_name', 'url', 'ua']);
+          assert.deepEqual([p.idsite, p.rec, p.apiv, p._id, p.ua], ['1', '1', '1', visitor, 'Tarimbo Shapes']);
+          assert.equal(p.url, `app://com.tarimbo.shapes/${encodeURIComponent(p.action_name)}`);
+          rands.add(p.rand);
+        }
+        assert.equal(rands.size, delivered.length);
+        assert.deepEqual(await storedQueue(app), [], 'sent, and so gone from the device');
+        assert.deepEqual(warns(app), []);
+      });
     } finally {
       server.stop();
       await collector.stop();
@@ -235,34 +238,34 @@ describe('usage statistics', () => {
       if (c.mode === 'down') await collector.down();
       const server = await serve(siteFor(collector));
       try {
-        const app = await App.open(browser, server.url, devices.phone);
-        const start = Date.now();
-        await app.scene('mainMenu');
-        // The first send ("on load") has failed by now.
-        if (c.mode !== 'down') await until('the first send', () => collector.seen > 0);
-        await sleep(Math.max(1000, c.mode === 'silent' ? REQUEST_TIMEOUT_MS + 1000 - (Date.now() - start) : 0));
-        // The page never waited for it: the book opens and reads.
-        await openBook(app);
-        const [warning, ...more] = warns(app);
-        assert.deepEqual(more, []);
-        const told = /^usage statistics could not be sent \((.*)\); they are kept to send later$/.exec(warning ?? '');
-        assert.ok(told, `the warn: ${warning}`);
-        assert.match(told[1], c.why);
-        await settled(app);
-        assert.deepEqual(await storedQueue(app), ['on load', 'story page 1']);
-        await app.close();
-        assert.deepEqual(collector.delivered(), []);
+        await inBrowser(async (browser) => {
+          const app = await App.open(browser, server.url, devices.phone);
+          await app.scene('mainMenu');
+          // The first send ("on load") has failed by then.
+          if (c.mode !== 'down') await until('the first send', () => collector.seen > 0);
+          await sleep(c.mode === 'silent' ? REQUEST_TIMEOUT_MS + 1500 : 1000);
+          // The page never waited for it: the book opens and reads.
+          await openBook(app);
+          const [warning, ...more] = warns(app);
+          assert.deepEqual(more, []);
+          const told = /^usage statistics could not be sent \((.*)\); they are kept to send later$/.exec(warning ?? '');
+          assert.ok(told, `the warn: ${warning}`);
+          assert.match(told[1], c.why);
+          await settled(app);
+          assert.deepEqual(await storedQueue(app), ['on load', 'story page 1']);
+          await app.close();
+          assert.deepEqual(collector.delivered(), []);
 
-        if (c.mode === 'down') await collector.up();
-        collector.setMode('ok');
-        const again = await App.open(browser, server.url, devices.phone);
-        await again.scene('mainMenu');
-        await until('the kept items delivered', () => collector.delivered().length >= 3);
-        assert.deepEqual(collector.delivered().map(what), ['on load', 'story page 1', 'on load']);
-        await settled(again);
-        assert.deepEqual(await storedQueue(again), []);
-        assert.deepEqual(warns(again), []);
-        await again.close();
+          if (c.mode === 'down') await collector.up();
+          collector.setMode('ok');
+          const again = await App.open(browser, server.url, devices.phone);
+          await again.scene('mainMenu');
+          await until('the kept items delivered', () => collector.delivered().length >= 3, 60000);
+          assert.deepEqual(collector.delivered().map(what), ['on load', 'story page 1', 'on load']);
+          await settled(again);
+          assert.deepEqual(await storedQueue(again), []);
+          assert.deepEqual(warns(again), []);
+        });
       } finally {
         server.stop();
         await collector.stop();
