@@ -5,9 +5,9 @@
 // in the documents folder; one worker thread owns the network. Items leave the
 // queue only after the collector answered 2xx, so they survive restarts, a
 // missing network and a collector that is down; a failed send is one `warn`
-// (traced with the next screen or event) until a send gets through. Nothing personal is sent: a
-// random visitor id made afresh at every start (never stored), the app name and
-// the package id.
+// (traced with the next screen or event) until a send gets through. Nothing
+// personal is sent: a random visitor id made afresh at every start (never
+// stored), the app name and the package id.
 #pragma once
 
 #include <atomic>
