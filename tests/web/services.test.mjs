@@ -148,6 +148,7 @@ const openBook = async (app) => {
                     { from, what: 'the narration' });
 };
 
+// The wake lock's two real minutes run beside the rest, which run one after another.
 describe('services', { concurrency: 2 }, () => {
 describe('usage statistics and the store', () => {
 describe('usage statistics', () => {
