@@ -150,7 +150,7 @@ const openBook = async (app) => {
 
 // The wake lock's two real minutes run beside the rest, which run one after another.
 describe('services', { concurrency: 2 }, () => {
-describe('usage statistics and the store', () => {
+describe('usage statistics and the store', { concurrency: false }, () => {
 describe('usage statistics', () => {
   // Each test its own browser, so one's pages never hide another's.
   const inBrowser = async (run, args = []) => {
