@@ -1,5 +1,7 @@
 #include "record/word_times.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -96,7 +98,11 @@ WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordi
     start(nullptr);
   } else if (aside) {
     narration_ = std::move(narration);
-    decoding_ = std::async(std::launch::async, [source = narration_] { return readPageNarration(source); });
+    decoding_ = std::async(std::launch::async, [source = narration_] {
+      auto sound = readPageNarration(source);
+      SDL_TLSCleanup();  // what SDL keeps per thread (an error message): this thread is not SDL's to end
+      return sound;
+    });
   } else {
     start(loadPageNarration(narration));
   }
