@@ -24,7 +24,7 @@ try {
   await first.waitForLine('[page] offline copy ready', 60000);
   const cached = await first.page.evaluate(async () => {
     let bytes = 0, files = 0;
-    for (const name of await caches.keys()) {
+    for (const name of (await caches.keys()).filter((n) => n.startsWith('tarimbo-shapes-'))) {
       const cache = await caches.open(name);
       for (const req of await cache.keys()) {
         bytes += (await (await cache.match(req)).blob()).size;
@@ -40,7 +40,12 @@ try {
   for (let i = 0; i < 3; i++) {
     const app = await App.open(browser, server.url, devices.phone);
     await app.waitForLine('[page] first frame');
-    starts.push(await app.page.evaluate(() => performance.getEntriesByName('first-frame')[0].startTime));
+    starts.push(await app.page.evaluate(() => {
+      const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? NaN;
+      const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('.wasm'));
+      return { wasm: wasm ? wasm.responseEnd : NaN, program: at('program-ready'), data: at('data-loaded'),
+               files: at('first-files'), frame: at('first-frame') };
+    }));
     if (i < 2) await app.close();
     else {
       await app.waitForLine('[page] assets ready');
@@ -48,7 +53,12 @@ try {
       await app.close();
     }
   }
-  console.log(`second start to the first menu frame: ${starts.map((t) => t.toFixed(0) + ' ms').join(', ')}`);
+  console.log(`second start to the first menu frame: ${starts.map((t) => t.frame.toFixed(0) + ' ms').join(', ')}`);
+  // From navigation: the wasm file in, the program compiled and its threads up, the data
+  // folder read, the menu's files in, the first frame.
+  for (const t of starts)
+    console.log(`  wasm ${t.wasm.toFixed(0)}, program ${t.program.toFixed(0)}, data ${t.data.toFixed(0)}, ` +
+                `files ${t.files.toFixed(0)}, frame ${t.frame.toFixed(0)} ms`);
 } finally {
   await browser.close();
   server.stop();
