@@ -24,19 +24,25 @@ const Offline = (() => {
     });
   };
 
-  // Resolves to true when the page reloads into a newer version.
+  // Resolves to true when the page reloads into a newer version. Registering is not waited
+  // for: with a worker there already Chromium takes more than a second to answer it, and
+  // the page's start needs only to know whether a newer version waits.
   const start = async () => {
     if (!('serviceWorker' in navigator)) return false;
-    try {
-      // sw.js is how a new build is found: never taken from the browser's HTTP cache.
-      const reg = await navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });
-      navigator.serviceWorker.addEventListener('message', (e) => {
-        if (e.data && e.data.notCached) console.log('[page] the new version could not be cached: ' + e.data.notCached);
-      });
-      navigator.serviceWorker.startMessages();
+    navigator.serviceWorker.addEventListener('message', (e) => {
+      if (e.data && e.data.notCached) console.log('[page] the new version could not be cached: ' + e.data.notCached);
+    });
+    navigator.serviceWorker.startMessages();
+    // sw.js is how a new build is found: never taken from the browser's HTTP cache.
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then((reg) => {
       announce(reg.installing);
       reg.addEventListener('updatefound', () => announce(reg.installing));
-      if (reg.waiting && navigator.serviceWorker.controller) {
+    }, (e) => console.warn('[page] no offline copy: ' + e.message));
+    // Only a page that a worker answered can have a newer version waiting.
+    if (!navigator.serviceWorker.controller) return false;
+    try {
+      const reg = await navigator.serviceWorker.getRegistration();
+      if (reg && reg.waiting) {
         console.log('[page] taking the new version');
         const taken = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
         reg.waiting.postMessage('take over');
@@ -47,7 +53,7 @@ const Offline = (() => {
         }
       }
     } catch (e) {
-      console.warn('[page] no offline copy: ' + e.message);
+      console.warn('[page] no new version looked for: ' + e.message);
     }
     return false;
   };
