@@ -72,7 +72,19 @@ async function recording(app) {
   await app.scene('recordPageOne');
   await sleep(500);
   await app.page.evaluate(() => {
-    window.benchGaps = { longest: 0, last: 0, frames: 0 };
+    window.benchGaps = { longest: 0, last: 0, frames: 0, callback: 0, tasks: [] };
+    // How long each animation-frame callback runs (the app's frame among them), and every
+    // task of the page's thread over 50 ms: a gap with neither is the browser's own drawing
+    // falling behind (here on the CPU, under this machine's load), not the page's work.
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const s = performance.now();
+      cb(t);
+      window.benchGaps.callback = Math.max(window.benchGaps.callback, performance.now() - s);
+    });
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.benchGaps.tasks.push(Math.round(e.duration));
+    }).observe({ entryTypes: ['longtask'] });
     const tick = (t) => {
       const g = window.benchGaps;
       if (g.last) g.longest = Math.max(g.longest, t - g.last);
@@ -91,5 +103,7 @@ async function recording(app) {
   while ((await app.page.evaluate(() => Keep.state().busy)) && Date.now() < end) await sleep(20);
   const r = await app.page.evaluate(() => ({ ...window.benchGaps, size: Module.FS.stat('/data/recordPageOne.aif').size, kept: Keep.state() }));
   console.log(`60 s recording: ${(r.size / 1048576).toFixed(2)} MB kept (${r.kept.flushes} flushes, ${r.kept.broken || 'no fault'}); ` +
-              `${r.frames} frames, the longest gap ${r.longest.toFixed(1)} ms; warnings: ${JSON.stringify(app.events.slice(from).filter((e) => e.ev === 'warn').map((e) => e.msg))}`);
+              `${r.frames} frames, the longest gap ${r.longest.toFixed(1)} ms, the longest frame callback ` +
+              `${r.callback.toFixed(1)} ms, tasks over 50 ms: ${JSON.stringify(r.tasks)}; ` +
+              `warnings: ${JSON.stringify(app.events.slice(from).filter((e) => e.ev === 'warn').map((e) => e.msg))}`);
 }

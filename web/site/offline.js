@@ -4,7 +4,9 @@
 // build it started with for as long as it stays open (web/service_worker.js).
 const Offline = (() => {
   'use strict';
-  const TAKE_OVER_MS = 3000;
+  // A new version takes over once the old one has answered what this page already asked
+  // for (its program, its threads): under load that can take seconds.
+  const TAKE_OVER_MS = 10000;
   const CHECK_EVERY_MS = 3600 * 1000;
   let lastCheck = -Infinity;
 
@@ -51,6 +53,7 @@ const Offline = (() => {
           location.reload();
           return true;
         }
+        console.log('[page] the new version did not take over in time; this one runs');
       }
     } catch (e) {
       console.warn('[page] no new version looked for: ' + e.message);
