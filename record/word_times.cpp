@@ -83,20 +83,27 @@ std::optional<WordTimes> loadWordTimes(const std::string& folder, const std::str
   return t;
 }
 
+std::vector<eng::AlignWord> WordTimesJob::wordsOf(const std::string& text) {
+  std::vector<eng::AlignWord> words;
+  for (auto& w : scroll::mysplit(text)) words.push_back(eng::alignWord(w));
+  return words;
+}
+
+bool WordTimesJob::decodesNarrationAside() {
+#if !defined(__EMSCRIPTEN__)
+  return !eng::runtime().system.headless;
+#else
+  return false;
+#endif
+}
+
 WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
                            std::function<void(const WordTimes&)> done, NarrationSource narration)
-    : folder_(folder), recordingName_(recordingName), done_(std::move(done)) {
-  for (auto& w : scroll::mysplit(text)) words_.push_back(eng::alignWord(w));
-  // A page's narration takes the frame thread some 10 ms to decode. (The browser's
-  // files are the page thread's: it decodes there.)
-#if !defined(__EMSCRIPTEN__)
-  const bool aside = !eng::runtime().system.headless;
-#else
-  const bool aside = false;
-#endif
+    : folder_(folder), recordingName_(recordingName), words_(wordsOf(text)), done_(std::move(done)) {
   if (narration.sound.empty()) {
     start(nullptr);
-  } else if (aside) {
+  } else if (decodesNarrationAside()) {
+    // A page's narration takes the frame thread some 10 ms to decode.
     narration_ = std::move(narration);
     decoding_ = std::async(std::launch::async, [source = narration_] {
       auto sound = readPageNarration(source);
@@ -106,6 +113,17 @@ WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordi
   } else {
     start(loadPageNarration(narration));
   }
+  listen();
+}
+
+WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
+                           std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration)
+    : folder_(folder), recordingName_(recordingName), words_(wordsOf(text)), done_(std::move(done)) {
+  start(std::move(narration));
+  listen();
+}
+
+void WordTimesJob::listen() {
   listener_ = eng::runtime().addFrameListener([this](double) { step(); });
 }
 

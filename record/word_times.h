@@ -37,11 +37,17 @@ std::optional<WordTimes> loadWordTimes(const std::string& folder, const std::str
 // runs on the frame they are ready (not when the job is dropped first).
 class WordTimesJob {
  public:
-  // With a `narration` (of `text`), the recording is matched against it. A window
-  // decodes the narration on a thread of its own and starts once it is in; a
-  // headless run decodes it at once, so its trace repeats exactly.
+  // With a `narration` (of `text`), the recording is matched against it: one
+  // decoded already, or one to decode, which a window does on a thread of its own
+  // (starting once it is in) and the others at once, so a headless trace repeats
+  // exactly.
   WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
                std::function<void(const WordTimes&)> done, NarrationSource narration = {});
+  WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
+               std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration);
+  // Whether a narration to decode is decoded aside: in a window (not the browser's, whose
+  // files are its page thread's).
+  static bool decodesNarrationAside();
   ~WordTimesJob();
   WordTimesJob(const WordTimesJob&) = delete;
   WordTimesJob& operator=(const WordTimesJob&) = delete;
@@ -52,6 +58,8 @@ class WordTimesJob {
  private:
   void step();
   void start(std::shared_ptr<const eng::Narration> narration);
+  void listen();
+  static std::vector<eng::AlignWord> wordsOf(const std::string& text);
 
   std::string folder_, recordingName_;
   std::vector<eng::AlignWord> words_;
