@@ -3,16 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <atomic>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "engine/graphics/png_decode.h"
 #include "engine/services/resources.h"
 
 #include "gfx_fixture.h"
+#include "tests/support/sdl_calls.h"
 
 namespace {
 
@@ -508,39 +507,6 @@ TEST_F(BackgroundDecoding, WorkersDecodeAheadOnlySoFarButAlwaysWhatIsWaitedFor) 
 
 // ---- no SDL on the workers
 
-namespace {
-
-// SDL built without threads (the browser's) guards its shared state (the pixel
-// formats, among others) with locks that do nothing, so a worker must not call it
-// at all. Whatever SDL allocates or frees goes through these while installed and
-// counts the calls made off the thread that installed them.
-class SdlCallsOffThisThread {
- public:
-  SdlCallsOffThisThread() {
-    home_ = std::this_thread::get_id();
-    count_ = 0;
-    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
-    SDL_SetMemoryFunctions(
-        [](size_t n) { return note(), malloc_(n); }, [](size_t n, size_t s) { return note(), calloc_(n, s); },
-        [](void* p, size_t n) { return note(), realloc_(p, n); }, [](void* p) { note(), free_(p); });
-  }
-  ~SdlCallsOffThisThread() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
-  int count() const { return count_; }
-
- private:
-  static void note() {
-    if (std::this_thread::get_id() != home_) ++count_;
-  }
-  static inline std::thread::id home_;
-  static inline std::atomic<int> count_{0};
-  static inline SDL_malloc_func malloc_;
-  static inline SDL_calloc_func calloc_;
-  static inline SDL_realloc_func realloc_;
-  static inline SDL_free_func free_;
-};
-
-}  // namespace
-
 TEST_F(BackgroundDecoding, WorkersMakeNoSdlCallWhateverBecomesOfTheirPictures) {
   // Unmarked pictures with transparent edges (the workers bleed them), some taken in,
   // some let go while the workers have them (a job a worker then drops is its last owner).
@@ -550,7 +516,7 @@ TEST_F(BackgroundDecoding, WorkersMakeNoSdlCallWhateverBecomesOfTheirPictures) {
     writePng((i % 2 ? dropped : kept).back(), 300, 200,
              [i](int x, int) { return x < 20 ? 0x00000000u : 0xff000000u | static_cast<uint32_t>(i * 20); });
   }
-  SdlCallsOffThisThread sdl;
+  eng::test::SdlCallsOffThisThread sdl;
   eng::images().markScene();
   for (auto& p : dropped) eng::images().request(p);
   eng::images().markScene();
