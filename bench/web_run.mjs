@@ -59,7 +59,7 @@ function slowCallbacks(profile) {
   });
   const top = (fns, n) => [...fns].sort((a, b) => b[1] - a[1]).slice(0, n)
     .map(([f, ms]) => `    ${ms.toFixed(1).padStart(6)} ms  ${f.slice(0, 110)}`);
-  const slow = runs.filter((r) => r.ms > 50);
+  const slow = runs.filter((r) => r.ms > (+process.env.SLOW_MS || 50));
   const all = new Map();
   for (const r of slow) for (const [f, ms] of r.fns) all.set(f, (all.get(f) || 0) + ms);
   const lines = [`profile: ${runs.length} frame callbacks sampled, ${slow.length} over 50 ms`];
@@ -83,7 +83,8 @@ try {
       lines.push(String(a[0]).slice(0, 120));
       log(...a);
     };
-    window.requestAnimationFrame = (cb) => raf((t) => {
+    // The bench's own frame counter (tick, below) is not the app's.
+    window.requestAnimationFrame = (cb) => cb.name === 'tick' ? raf(cb) : raf((t) => {
       lines = [];
       const s = performance.now();
       cb(t);
@@ -91,16 +92,21 @@ try {
       w.longest = Math.max(w.longest, d);
       w.total += d;
       w.n++;
-      if (d > 50) w.slow.push(`${d.toFixed(0)} ms: ${lines.slice(0, 3).join(' ') || '(no trace line)'}`);
+      w.last = { ms: d, lines: lines.slice(0, 3).join(' ') || '(no trace line)' };
+      if (d > 50) w.slow.push(`${d.toFixed(0)} ms: ${w.last.lines}`);
     });
   };
   const app = await App.open(browser, server.url, devices.phone, 'trace=1', timeCallbacks);
   // Every frame's start, from the page's own animation frames (the app's run in the same ones).
   await app.page.evaluate(() => {
-    window.benchGaps = { longest: 0, last: 0, frames: 0, peak: 0 };
+    window.benchGaps = { longest: 0, last: 0, frames: 0, peak: 0, long: [] };
     const tick = (t) => {
       const g = window.benchGaps;
       if (g.last) g.longest = Math.max(g.longest, t - g.last);
+      // A long gap: how long the app's callback of the frame before it ran, and what it did.
+      const w = window.benchWork;
+      if (g.last && t - g.last > 50 && w?.last)
+        g.long.push(`${(t - g.last).toFixed(0)} ms after a callback of ${w.last.ms.toFixed(1)} ms: ${w.last.lines}`);
       g.last = t;
       g.frames++;
       const memory = window.Module?.wasmMemory?.buffer.byteLength || 0;
@@ -123,6 +129,7 @@ try {
   await app.page.evaluate(() => {
     window.benchGaps.longest = 0;
     window.benchGaps.frames = 0;
+    window.benchGaps.long = [];
     window.benchWork.longest = 0;
     window.benchWork.slow = [];
   });
@@ -152,6 +159,8 @@ try {
               `wasm memory peak ${(gaps.peak / 1048576).toFixed(0)} MB`);
   console.log(`the app's frame callback: longest ${work.longest.toFixed(1)} ms, mean ${(work.total / work.n).toFixed(1)} ms`);
   for (const s of work.slow) console.log(`  over 50 ms: ${s}`);
+  console.log(`gaps over 50 ms between frames: ${gaps.long.length}`);
+  for (const g of gaps.long) console.log(`  ${g}`);
   const warns = app.events.filter((e) => e.ev === 'warn');
   if (warns.length) console.log(`${warns.length} warnings, the first: ${warns[0].msg}`);
   await app.close();

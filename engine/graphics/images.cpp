@@ -167,8 +167,14 @@ PictureRef Images::startDecoding(const std::string& path, int factor, std::share
   pic->file = path;
   for (int f = factor; f >= 1; f /= 2) {
     std::string file = variantPath(path, f);
+    // A variant found missing is not looked for again: most pictures have none, and
+    // each failed open costs (in the browser's file system, a thrown error).
+    if (f > 1 && absentVariants_.count(file)) continue;
     auto bytes = resources().read(file);
-    if (!bytes) continue;
+    if (!bytes) {
+      if (f > 1) absentVariants_.insert(file);
+      continue;
+    }
     std::string error = checkPng(bytes->data(), bytes->size());
     if (!error.empty()) {
       if (warned_.insert(file).second) trace().warn("broken image: " + file + " (" + error + ")");
@@ -351,6 +357,7 @@ void Images::clear() {
   for (auto& [path, e] : entries_) dropJob(e);
   entries_.clear();
   warned_.clear();
+  absentVariants_.clear();
   bytes_ = 0;
 }
 

@@ -146,6 +146,7 @@ class Images {
 
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> warned_;
+  std::unordered_set<std::string> absentVariants_;  // "@2x"/"@4x" files that are not there
   size_t bytes_ = 0, budget_;
   uint64_t clock_ = 0, decoded_ = 0, sceneMark_ = 0, scenesGone_ = 0;
   uint64_t uploadFrame_ = 0;
