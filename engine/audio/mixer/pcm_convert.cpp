@@ -88,7 +88,7 @@ void PcmConverter::finish() {
 
 bool PcmConverter::take(ConvertedPcm& out) {
   out = {};
-  if (!done_ || !ok_ || len_ == 0) return false;
+  if (!done_ || !ok_ || len_ == 0 || !buf_) return false;
   out = {buf_, len_};
   buf_ = nullptr;
   return true;
