@@ -13,6 +13,7 @@ packages=(
   sox                     # the aligner's accuracy bench (bench/alignment_accuracy.cpp) slows and pitches its readings
   clang libclang-rt-dev   # the fuzzers (tools/fuzz.sh): clang with libFuzzer and the sanitizers
   emscripten nodejs chromium vorbis-tools   # the browser build and its tests (tools/web.sh)
+  openssl                 # the browser tests' own collector's certificate (tests/web/services.test.mjs)
   fonts-noto-core         # the package uses its Noto Sans Bengali
 )
 # The package check's tools (tests/package/check.sh), where the system has them: each check

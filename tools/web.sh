@@ -59,7 +59,7 @@ case "${1:-}" in
     web_env; web_libs; web_app
     [ -x build/tarimbo-shapes ] || { echo "web: the native build (build/) is missing: bash tools/test.sh builds it" >&2; exit 1; }
     [ -d tests/web/node_modules ] || (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-    node --test tests/web/same_as_native.test.mjs tests/web/browser.test.mjs tests/web/app.test.mjs
+    node --test tests/web/same_as_native.test.mjs tests/web/browser.test.mjs tests/web/app.test.mjs tests/web/services.test.mjs
     ;;
   *) echo "usage: bash tools/web.sh build|serve [PORT]|libs|test" >&2; exit 2 ;;
 esac

@@ -122,6 +122,8 @@ void Analytics::init(AnalyticsSettings settings) {
     fileLines_ = 0;
     needsRewrite_ = false;
     appendWarned_ = false;
+    failedSend_.clear();
+    outageWarned_ = false;
     retryAt_ = {};
     retryDelay_ = std::chrono::milliseconds(0);
     loadQueue();
@@ -147,11 +149,13 @@ void Analytics::shutdown() {
 }
 
 void Analytics::screen(const std::string& name) {
+  warnOfFailedSend();
   trace().event("analytics", {{"screen", name}});
   enqueue({{"screen", name}});
 }
 
 void Analytics::event(const std::string& category, const std::string& action, const std::string& label) {
+  warnOfFailedSend();
   trace().event("analytics", {{"category", category}, {"action", action}, {"label", label}});
   enqueue({{"category", category}, {"action", action}, {"label", label}});
 }
@@ -167,6 +171,16 @@ std::string Analytics::path(const char* fileName) const {
 
 void Analytics::log(const std::string& msg) const {
   if (settings_.debug) std::fprintf(stderr, "analytics: %s\n", msg.c_str());
+}
+
+void Analytics::warnOfFailedSend() {
+  std::string error;
+  {
+    std::lock_guard lk(mutex_);
+    error.swap(failedSend_);
+  }
+  // The reason only: the collector's address is the settings', not news.
+  if (!error.empty()) trace().warn("usage statistics could not be sent (" + error + "); they are kept to send later");
 }
 
 void Analytics::enqueue(Item fields) {
@@ -283,10 +297,15 @@ void Analytics::run() {
                    items_.end());
       rewriteQueue();
       retryDelay_ = std::chrono::milliseconds(0);
+      outageWarned_ = false;
       log("sent " + std::to_string(n) + " items");
     } else {
       retryDelay_ = retryDelay_.count() == 0 ? settings_.retryFirst : std::min(2 * retryDelay_, settings_.retryMax);
       retryAt_ = Clock::now() + retryDelay_;
+      if (!outageWarned_) {
+        failedSend_ = error;
+        outageWarned_ = true;
+      }
       log("send failed (" + error + "); retrying in " + std::to_string(retryDelay_.count()) + " ms");
     }
   }

@@ -4,9 +4,10 @@
 // The frame thread only traces the call and appends one line to a queue file
 // in the documents folder; one worker thread owns the network. Items leave the
 // queue only after the collector answered 2xx, so they survive restarts, a
-// missing network and a collector that is down. Nothing personal is sent: a
-// random visitor id made afresh at every start (never stored), the app name and
-// the package id.
+// missing network and a collector that is down; a failed send is one `warn`
+// (traced with the next screen or event) until a send gets through. Nothing
+// personal is sent: a random visitor id made afresh at every start (never
+// stored), the app name and the package id.
 #pragma once
 
 #include <atomic>
@@ -73,6 +74,7 @@ class Analytics {
   using Item = nlohmann::ordered_json;  // {"id", then "screen" or "category", "action", "label"}
 
   void enqueue(Item fields);
+  void warnOfFailedSend();
   void loadQueue();
   void newVisitorId();
   bool rewriteQueue();  // with mutex_ held
@@ -92,6 +94,10 @@ class Analytics {
   std::size_t fileLines_ = 0;  // lines in the queue file, dropped items included
   bool needsRewrite_ = false;
   bool appendWarned_ = false;
+  // A failed send waiting to be told on the frame thread (the worker may not trace), and
+  // whether this outage was told already: one warning until a send gets through.
+  std::string failedSend_;
+  bool outageWarned_ = false;
   Clock::time_point retryAt_{};
   std::chrono::milliseconds retryDelay_{0};
 

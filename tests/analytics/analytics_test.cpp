@@ -229,6 +229,10 @@ TEST_F(AnalyticsTest, FailedSendsAreRetriedUntilTheyGetThroughOnce) {
     ASSERT_TRUE(eventually([&] { return a.queued() == 0; }));
     a.screen("marker");
     ASSERT_TRUE(col.waitFor(deliveredCount(3)));
+    // One warning, told with the next screen, however many failures the outage had.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("usage statistics could not be sent (", 0), 0u) << warnings[0];
+    EXPECT_EQ(warnings[0].find("127.0.0.1"), std::string::npos) << "the address is the settings', not news";
 
     auto rs = col.requests();
     ASSERT_GE(rs.size(), script.size() + 1);

@@ -220,7 +220,10 @@ TEST(StartUp, UsageStatisticsLeaveNothingOnTheDeviceUnlessACollectorIsConfigured
     // The trace tells what was reported either way.
     EXPECT_FALSE(events(r, "analytics").empty()) << c.name;
     EXPECT_EQ(testrun::fs::exists(r.dir / "data" / "analytics-queue.jsonl"), c.queued) << c.name;
-    EXPECT_EQ(!events(r, "warn").empty(), c.warns) << c.name << ": " << r.traceText();
+    // A collector that does not answer may be told of as well: that one is timing's, not the setting's.
+    auto warns = events(r, "warn");
+    std::erase_if(warns, [](const Json& w) { return w["msg"].get<std::string>().starts_with("usage statistics could not be sent"); });
+    EXPECT_EQ(!warns.empty(), c.warns) << c.name << ": " << r.traceText();
   }
 }
 

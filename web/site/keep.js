@@ -6,14 +6,15 @@
 const Keep = (() => {
   'use strict';
   const folder = '/data';
-  let M = null, busy = false, again = false, flushes = 0, failures = 0, broken = '';
+  let M = null, busy = false, again = false, flushes = 0, failures = 0, lastFailure = '', broken = '';
 
   const warn = (message) => {
     if (M.calledRun) M.ccall('browser_warn', null, ['string'], [message]);
     else (M.pendingWarnings = M.pendingWarnings || []).push(message);
   };
+  const reason = (err) => err && err.errno !== undefined ? `error ${err.errno}` : (err && (err.message || err.name)) || String(err);
   const failed = (what, err) => {
-    const why = err && err.errno !== undefined ? `error ${err.errno}` : (err && (err.message || err.name)) || String(err);
+    const why = reason(err);
     // One warning for each new kind of failure, not one a write.
     if (why !== broken) warn(`cannot ${what} the data folder in the browser's storage: ${why}`);
     broken = why;
@@ -30,11 +31,15 @@ const Keep = (() => {
       busy = false;
       if (err) {
         // A file renamed or removed while the flush read the folder fails that flush; the
-        // next one, a moment later, finds the folder as it now is. Twice running is a real fault.
-        if (++failures >= 2) failed('keep', err);
+        // next one, a moment later, finds the folder as it now is. The same failure twice
+        // running is a real fault (a race between two of those is not a second one).
+        failures = reason(err) === lastFailure ? failures + 1 : 1;
+        lastFailure = reason(err);
+        if (failures >= 2) failed('keep', err);
         else setTimeout(flush, 100);
       } else {
         failures = 0;
+        lastFailure = '';
         broken = '';
         flushes++;
         if (flushes === 1) askToPersist();
@@ -70,10 +75,37 @@ const Keep = (() => {
     navigator.storage.persist().then((granted) => console.log(`[page] storage persistent: ${granted}`), () => {});
   };
 
+  // Emscripten's IDBFS misses a write the browser aborts (a full store aborts it at commit)
+  // and takes a failed request for none: its flush would never end, or end as if kept.
+  // Either now ends the flush as a failure.
+  const hearFailures = (IDBFS) => {
+    const reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = (src, dst, callback) => {
+      let called = false;
+      const once = (err) => {
+        if (!called) callback(err);
+        called = true;
+      };
+      const db = src.type === 'remote' ? src.db : dst.db;
+      db.transaction = function (...args) {
+        const tx = Object.getPrototypeOf(db).transaction.apply(this, args);
+        tx.addEventListener('error', (e) => once(e.target.error || tx.error || new Error('a write failed')));
+        tx.addEventListener('abort', () => once(tx.error || new Error('the write was aborted')));
+        return tx;
+      };
+      try {
+        reconcile(src, dst, once);
+      } finally {
+        delete db.transaction;
+      }
+    };
+  };
+
   const load = (Module) => new Promise((resolve) => {
     M = Module;
     const FS = M.FS;
     FS.mkdir(folder);
+    hearFailures(FS.filesystems.IDBFS);
     try {
       FS.mount(FS.filesystems.IDBFS, {}, folder);
     } catch (e) {
