@@ -349,7 +349,8 @@ class MixerBackend : public AudioBackend {
         d->converter = std::make_unique<PcmConverter>();
         if (!pcm || !Mix_QuerySpec(&freq, &format, &channels) ||
             !d->converter->start(std::move(*pcm), format, channels, freq)) {
-          d->done = true;
+          d->converter.reset();
+          d->done = true;  // a sound played from it warns and ends
           continue;
         }
       }
