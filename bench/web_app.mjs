@@ -24,7 +24,7 @@ try {
   await first.waitForLine('[page] offline copy ready', 60000);
   const cached = await first.page.evaluate(async () => {
     let bytes = 0, files = 0;
-    for (const name of await caches.keys()) {
+    for (const name of (await caches.keys()).filter((n) => n.startsWith('tarimbo-shapes-'))) {
       const cache = await caches.open(name);
       for (const req of await cache.keys()) {
         bytes += (await (await cache.match(req)).blob()).size;
@@ -40,7 +40,12 @@ try {
   for (let i = 0; i < 3; i++) {
     const app = await App.open(browser, server.url, devices.phone);
     await app.waitForLine('[page] first frame');
-    starts.push(await app.page.evaluate(() => performance.getEntriesByName('first-frame')[0].startTime));
+    starts.push(await app.page.evaluate(() => {
+      const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? NaN;
+      const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('.wasm'));
+      return { wasm: wasm ? wasm.responseEnd : NaN, program: at('program-ready'), data: at('data-loaded'),
+               files: at('first-files'), frame: at('first-frame') };
+    }));
     if (i < 2) await app.close();
     else {
       await app.waitForLine('[page] assets ready');
@@ -48,7 +53,12 @@ try {
       await app.close();
     }
   }
-  console.log(`second start to the first menu frame: ${starts.map((t) => t.toFixed(0) + ' ms').join(', ')}`);
+  console.log(`second start to the first menu frame: ${starts.map((t) => t.frame.toFixed(0) + ' ms').join(', ')}`);
+  // From navigation: the wasm file in, the program compiled and its threads up, the data
+  // folder read, the menu's files in, the first frame.
+  for (const t of starts)
+    console.log(`  wasm ${t.wasm.toFixed(0)}, program ${t.program.toFixed(0)}, data ${t.data.toFixed(0)}, ` +
+                `files ${t.files.toFixed(0)}, frame ${t.frame.toFixed(0)} ms`);
 } finally {
   await browser.close();
   server.stop();
@@ -62,7 +72,19 @@ async function recording(app) {
   await app.scene('recordPageOne');
   await sleep(500);
   await app.page.evaluate(() => {
-    window.benchGaps = { longest: 0, last: 0, frames: 0 };
+    window.benchGaps = { longest: 0, last: 0, frames: 0, callback: 0, tasks: [] };
+    // How long each animation-frame callback runs (the app's frame among them), and every
+    // task of the page's thread over 50 ms: a gap with neither is the browser's own drawing
+    // falling behind (here on the CPU, under this machine's load), not the page's work.
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const s = performance.now();
+      cb(t);
+      window.benchGaps.callback = Math.max(window.benchGaps.callback, performance.now() - s);
+    });
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.benchGaps.tasks.push(Math.round(e.duration));
+    }).observe({ entryTypes: ['longtask'] });
     const tick = (t) => {
       const g = window.benchGaps;
       if (g.last) g.longest = Math.max(g.longest, t - g.last);
@@ -81,5 +103,7 @@ async function recording(app) {
   while ((await app.page.evaluate(() => Keep.state().busy)) && Date.now() < end) await sleep(20);
   const r = await app.page.evaluate(() => ({ ...window.benchGaps, size: Module.FS.stat('/data/recordPageOne.aif').size, kept: Keep.state() }));
   console.log(`60 s recording: ${(r.size / 1048576).toFixed(2)} MB kept (${r.kept.flushes} flushes, ${r.kept.broken || 'no fault'}); ` +
-              `${r.frames} frames, the longest gap ${r.longest.toFixed(1)} ms; warnings: ${JSON.stringify(app.events.slice(from).filter((e) => e.ev === 'warn').map((e) => e.msg))}`);
+              `${r.frames} frames, the longest gap ${r.longest.toFixed(1)} ms, the longest frame callback ` +
+              `${r.callback.toFixed(1)} ms, tasks over 50 ms: ${JSON.stringify(r.tasks)}; ` +
+              `warnings: ${JSON.stringify(app.events.slice(from).filter((e) => e.ev === 'warn').map((e) => e.msg))}`);
 }

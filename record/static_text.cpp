@@ -282,9 +282,14 @@ void StaticText::startRecording() {
   auto recorder = std::make_unique<eng::Recorder>();
   if (!recorder->start(dataPath(recordFileName_), recordFileName_, now(), kSampleRate)) return;
   r_ = std::move(recorder);
+  recordedFrames_ = 0;
   recorderListener_ = eng::runtime().addFrameListener([this, alive = std::weak_ptr<bool>(alive_)](double t) {
     if (auto a = alive.lock(); !a || !*a || !r_) return;
     r_->update(t);
+    // The page's narration, which the words are matched against once the recording stops, is
+    // decoded in a frame of its own: not the start's (the microphone opening) nor the stop's
+    // (the file finished and kept).
+    if (++recordedFrames_ == 2 && !pageNarration_) pageNarration_ = loadNarration();
     // A recording the microphone or the file gave up on: the controls go back to rest
     // (after this frame's listeners, since finishing removes this one).
     if (!r_->isRecording() && isRecording_ && !abandoned_) {
@@ -385,14 +390,18 @@ void StaticText::workOutWordTimes() {
   if (words_.empty()) return;
   wordTimes_.reset();
   // The job belongs to the panel and goes with it, so its answer always finds the panel.
-  auto narration = narration_.sound.empty() ? nullptr : loadPageNarration(narration_);
+  if (!pageNarration_) pageNarration_ = loadNarration();
   wordTimesJob_ = std::make_unique<WordTimesJob>(
       documents(), recordFileName_, text_,
       [this](const WordTimes& t) {
         wordTimes_ = t;
         wordTimesJob_.reset();
       },
-      std::move(narration));
+      *pageNarration_);
+}
+
+std::shared_ptr<const eng::Narration> StaticText::loadNarration() const {
+  return narration_.sound.empty() ? nullptr : loadPageNarration(narration_);
 }
 
 void StaticText::startHighlight() {

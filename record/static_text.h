@@ -97,6 +97,7 @@ class StaticText {
   std::shared_ptr<eng::Group> buildWords(const std::string& text);
   // The child's words, red one by one as the playback reaches them.
   void workOutWordTimes();
+  std::shared_ptr<const eng::Narration> loadNarration() const;
   void startHighlight();
   void followPlayback(double nowMs);
   void endHighlight();
@@ -125,10 +126,13 @@ class StaticText {
   std::unique_ptr<eng::Recorder> r_;
   eng::TimerId speechTimer_ = 0;
   uint64_t recorderListener_ = 0;
+  int recordedFrames_ = 0;  // frames the recorder has run this recording
   OwnVoice ownVoice_;
 
   std::string text_;
   NarrationSource narration_;
+  // Decoded once, during the first recording (none when it cannot be read).
+  std::optional<std::shared_ptr<const eng::Narration>> pageNarration_;
   std::vector<std::shared_ptr<eng::Text>> words_;
   std::optional<WordTimes> wordTimes_;
   std::unique_ptr<WordTimesJob> wordTimesJob_;

@@ -2,11 +2,28 @@
 // and answers every request of the site from it, so a start after the first visit needs
 // no network. A new build installs beside the old one and caches all of its files, each
 // checked against its hash (a half-updated server fails the install, and the old version
-// stays); it takes over only when the page asks, before its program starts, so a page
-// never runs one build's code with another's files.
+// stays); it takes over when a page starting asks, before its program runs, or when no
+// page of the old one is open. A page is answered from the build it started with for as
+// long as it is open, even after a newer one took over, so no page ever runs one build's
+// code with another's files; a build's cache goes once no open page uses it.
 'use strict';
-const CACHE = 'tarimbo-shapes-' + self.BUILD.version;
 const PREFIX = 'tarimbo-shapes-';
+const VERSION = self.BUILD.version;
+// A build's cache is named PREFIX + its install's number + '-' + VERSION: the numbers
+// grow, so a worker tells the caches of older builds (to delete once unused) from those of
+// newer ones still installing or waiting (to leave alone). A name of an older scheme,
+// PREFIX + VERSION, counts as number 0.
+const parse = (name) => {
+  const m = /^tarimbo-shapes-(?:(\d+)-)?([0-9a-f]+)$/.exec(name);
+  return m && { number: Number(m[1] || 0), version: m[2] };
+};
+// Which build each open page (and each of its workers) started with. In a cache of its own
+// so the next version's worker finds it; its name is none of a build's.
+const PAGES = 'tarimbo-shapes.pages';
+const PAGES_KEY = new URL('.pages', self.registration.scope).href;
+// A page's entry is kept this long before it must be an open client (a page whose answer
+// is still on its way is not a client yet).
+const PAGE_GRACE_MS = 10000;
 
 // What the server sends, and the headers a cross-origin isolated page needs, whatever a
 // host or a cache did to the rest (the body is stored decoded: no Content-Encoding).
@@ -27,13 +44,25 @@ const isolated = (file, body) => new Response(body, {
 
 const hex = (buf) => [...new Uint8Array(buf)].map((b) => b.toString(16).padStart(2, '0')).join('');
 
+// The builds' caches there are: [{ name, number, version }], oldest first.
+const builds = async () => (await caches.keys()).map((name) => ({ name, ...parse(name) }))
+  .filter((b) => b.version).sort((a, b) => a.number - b.number);
+// This build's cache: the newest of its version (a worker restarted finds it again).
+let own = null;
+const ownCache = async () => {
+  if (!own) own = (await builds()).filter((b) => b.version === VERSION).pop() || null;
+  return own;
+};
+
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
-    const cache = await caches.open(CACHE);
+    const number = Math.max(Date.now(), ...(await builds()).map((b) => b.number + 1));
+    const name = `${PREFIX}${number}-${VERSION}`;
+    const cache = await caches.open(name);
     const files = self.BUILD.files;
-    let next = 0;
+    let next = 0, failed = false;
     const one = async () => {
-      while (next < files.length) {
+      while (next < files.length && !failed) {
         const f = files[next++];
         const r = await fetch(new URL(f.path, self.registration.scope), { cache: 'no-store' });
         if (!r.ok) throw new Error(`${f.path}: HTTP ${r.status}`);
@@ -45,17 +74,58 @@ self.addEventListener('install', (event) => {
     try {
       await Promise.all(Array.from({ length: 6 }, one));
     } catch (e) {
-      await caches.delete(CACHE);  // nothing half cached stays
+      failed = true;
+      await caches.delete(name);  // nothing half cached stays
+      for (const c of await self.clients.matchAll({ includeUncontrolled: true })) c.postMessage({ notCached: e.message });
       throw e;
     }
+    own = { name, number, version: VERSION };
   })());
 });
 
-// The old versions go once this one is in charge.
+// The pages' builds: client id -> { version, at }. Read once a worker starts; only the
+// active worker writes it, and a worker taking over reads it anew.
+let pages = null;
+const loadPages = async () => {
+  const r = await caches.match(PAGES_KEY, { cacheName: PAGES });
+  try {
+    pages = new Map(Object.entries(r ? await r.json() : {}));
+  } catch {
+    pages = new Map();  // unreadable: every page is taken for this build's
+  }
+  return pages;
+};
+const known = () => pages || loadPages();
+const savePages = async () => {
+  const cache = await caches.open(PAGES);
+  await cache.put(PAGES_KEY, new Response(JSON.stringify(Object.fromEntries(pages)), {
+    headers: { 'Content-Type': 'application/json' },
+  }));
+};
+// Drops the entries of pages gone, then the caches of older builds no open page uses.
+const tidy = async () => {
+  await known();
+  const open = new Set((await self.clients.matchAll({ includeUncontrolled: true, type: 'all' })).map((c) => c.id));
+  const now = Date.now();
+  for (const [id, p] of pages) if (!open.has(id) && now - p.at > PAGE_GRACE_MS) pages.delete(id);
+  await savePages();
+  const mine = await ownCache();
+  if (!mine) return;
+  const used = new Set([...pages.values()].map((p) => p.version));
+  for (const b of await builds())
+    if (b.number < mine.number && !used.has(b.version)) await caches.delete(b.name);
+};
+
+// Pages open before there was any worker came from the server, which had this build (its
+// files just passed their hashes): they are this build's, and it takes them on, so what
+// they ask for later comes from it too. Pages of an older build keep theirs.
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
-    for (const name of await caches.keys())
-      if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
+    await loadPages();
+    for (const c of await self.clients.matchAll({ includeUncontrolled: true, type: 'all' }))
+      if (!pages.has(c.id)) pages.set(c.id, { version: VERSION, at: Date.now() });
+    await tidy();
+    await self.clients.claim();
   })());
 });
 
@@ -70,8 +140,15 @@ self.addEventListener('fetch', (event) => {
   let rel = url.pathname.slice(scope.pathname.length);
   if (rel === '' || rel.endsWith('/')) rel += 'index.html';
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    const hit = await cache.match(new URL(rel, scope));
+    const all = await known();
+    // A page starts on this build; a page's worker, and whatever either asks for, on the page's.
+    const version = event.request.mode === 'navigate' ? VERSION : all.get(event.clientId)?.version ?? VERSION;
+    if (event.resultingClientId) {
+      pages.set(event.resultingClientId, { version, at: Date.now() });
+      event.waitUntil(event.request.mode === 'navigate' ? tidy() : savePages());
+    }
+    const cache = version === VERSION ? await ownCache() : (await builds()).filter((b) => b.version === version).pop();
+    const hit = cache && await caches.match(new URL(rel, scope).href, { cacheName: cache.name });
     return hit || fetch(event.request);
   })());
 });

@@ -1,7 +1,8 @@
 // The browser build as an app that is kept: the child's recordings through the browser's
 // microphone (Chromium's fake one, reading the first page's narration), kept in the
 // browser's storage across a reload and a killed browser, the app started with no
-// network after one visit, a refused microphone, and Chromium's installability check.
+// network after one visit, a refused microphone, Chromium's installability check, and a
+// new build taking over whole.
 //   node --test tests/web/app.test.mjs   (after bash tools/web.sh build)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { App, devices, launch, serve, top } from './browser.mjs';
+import { App, devices, launch, serve, site, top } from './browser.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // The record book from the menu; its panel on a phone (the buttons sit in the margin
@@ -192,5 +193,110 @@ test('after one visit the app starts with no network, every file there; it passe
     await app.close();
   } finally {
     await browser.close();
+  }
+});
+
+// A copy of the site becomes the next build: changed code (the program's script), changed
+// assets (one the menu needs, one fetched last), their list and the worker's list of files.
+const CODE = 'tarimbo-shapes.js', FIRST = 'assets/data/settings.json', LAST = 'assets/shopkeeper.json';
+const nextBuild = (dir) => {
+  fs.appendFileSync(path.join(dir, CODE), '\nvar nextBuild = true;\n');
+  for (const f of [FIRST, LAST]) fs.appendFileSync(path.join(dir, f), '\n');
+  const list = JSON.parse(fs.readFileSync(path.join(dir, 'assets.json'), 'utf8'));
+  for (const f of [...list.first, ...list.rest]) f.size = fs.statSync(path.join(dir, 'assets', f.path)).size;
+  fs.writeFileSync(path.join(dir, 'assets.json'), JSON.stringify(list));
+  execFileSync(process.execPath, [path.join(top, 'web/offline.mjs'), path.join(top, 'web/service_worker.js'), dir]);
+};
+// Which build a page runs and is answered with: its program's code, what the program was
+// given, and what the page's requests get now. `texts`: file -> { A, B } (their contents).
+const builds = (app, texts) => app.page.evaluate(async ([FIRST, LAST, CODE, texts]) => {
+  const of = (f, text) => Object.keys(texts[f]).find((b) => texts[f][b] === text) ?? 'neither';
+  const fetched = async (f) => of(f, await (await fetch(f)).text());
+  const given = (f) => of(f, Module.FS.readFile('/' + f, { encoding: 'utf8' }));
+  return {
+    code: typeof nextBuild === 'undefined' ? 'A' : 'B',
+    given: [given(FIRST), given(LAST)],
+    fetched: [await fetched(CODE), await fetched(FIRST), await fetched(LAST)],
+  };
+}, [FIRST, LAST, CODE, texts]);
+const worker = (app) => app.page.evaluate(async () => {
+  const reg = await navigator.serviceWorker.getRegistration();
+  // The builds' caches (the worker keeps one more of its own).
+  return { waiting: !!reg?.waiting, installing: !!reg?.installing, caches: (await caches.keys()).filter((n) => n.startsWith('tarimbo-shapes-')) };
+});
+// Chromium defers a registration's update check until a minute after its last one.
+const CHECK_MS = 100000;
+const until = async (what, ms, ok) => {
+  const end = Date.now() + ms;
+  while (!(await ok())) {
+    if (Date.now() > end) throw new Error(`no ${what} in ${ms} ms`);
+    await sleep(100);
+  }
+};
+
+test('a new build takes over whole at the next start; a page open on the old one keeps its own files', async () => {
+  const copy = path.join(work, 'site');
+  fs.cpSync(site, copy, { recursive: true });
+  const own = await serve(copy);
+  const browser = await launch();
+  const text = (dir) => Object.fromEntries([CODE, FIRST, LAST].map((f) => [f, fs.readFileSync(path.join(dir, f), 'utf8')]));
+  try {
+    const old = await App.open(browser, own.url, devices.phone);
+    await old.waitForLine('[page] offline copy ready', 60000);
+    await old.waitForLine('[page] assets ready');
+    const a = text(copy);
+    const first = await worker(old);
+    assert.equal(first.caches.length, 1);
+
+    // Half updated: the new worker finds a file of the old build and is dropped; the old stays.
+    nextBuild(copy);
+    const b = text(copy);
+    fs.writeFileSync(path.join(copy, LAST), a[LAST]);
+    await old.page.evaluate(() => Offline.check());
+    await old.waitForLine('[page] a version could not be cached; the one before stays', CHECK_MS);
+    await until('the reason', 5000, async () => old.console.includes(`[page] the new version could not be cached: ${LAST} is of another build`));
+    assert.deepEqual(await worker(old), { waiting: false, installing: false, caches: first.caches });
+
+    // Whole: the new build is cached beside the old one and waits; the open page is not touched.
+    fs.writeFileSync(path.join(copy, LAST), b[LAST]);
+    await old.page.evaluate(() => Offline.check());
+    await old.waitForLine('[page] a new version is ready for the next start', CHECK_MS);
+    const texts = Object.fromEntries([CODE, FIRST, LAST].map((f) => [f, { A: a[f], B: b[f] }]));
+    const all = (app) => builds(app, texts);
+    const onA = { code: 'A', given: ['A', 'A'], fetched: ['A', 'A', 'A'] };
+    const onB = { code: 'B', given: ['B', 'B'], fetched: ['B', 'B', 'B'] };
+    assert.deepEqual(await all(old), onA);
+
+    // The next start takes the new build, whole, while the old page is still open.
+    const next = await App.open(browser, own.url, devices.phone);
+    await next.waitForLine('[page] taking the new version');
+    await next.scene('mainMenu');
+    await next.waitForLine('[page] assets ready');
+    assert.deepEqual(await all(next), onB);
+    const both = await worker(next);
+    assert.equal(both.caches.length, 2, 'the old build stays cached while a page runs it');
+
+    // The old page is answered from its own build still, and goes on working.
+    assert.deepEqual(await all(old), onA);
+    await old.page.bringToFront();
+    const from = old.events.length;
+    await old.tap([370, 190]);
+    await old.scene('firstPage1', 'show-did', from);
+    assert.deepEqual(old.console.filter((l) => l.startsWith('page error')), []);
+    await old.close();
+    await next.close();
+
+    // Once no page runs the old build its cache goes.
+    await sleep(10500);
+    const last = await App.open(browser, own.url, devices.phone);
+    await last.scene('mainMenu');
+    await last.waitForLine('[page] assets ready');
+    assert.deepEqual(await all(last), onB);
+    await until('old cache deleted', 10000, async () => (await worker(last)).caches.length === 1);
+    assert.ok(!(await worker(last)).caches.includes(first.caches[0]));
+    await last.close();
+  } finally {
+    await browser.close();
+    own.stop();
   }
 });

@@ -53,7 +53,11 @@ const Keep = (() => {
   };
   const inFolder = (p) => typeof p === 'string' && (p === folder || p.startsWith(folder + '/'));
 
-  // A write is finished when its file closes, is renamed into place or is removed.
+  // A write is finished when its file closes, is renamed into place or is removed. A file
+  // written beside its place (NAME.part, NAME.tmp) is finished by its rename: kept at its
+  // close it would only be stored to be deleted a moment later (a minute's recording is
+  // 2.6 MB, copied on the page's thread).
+  const temporary = (p) => /\.(part|tmp)$/.test(p);
   const watch = (FS) => {
     const wrap = (name, finished) => {
       const original = FS[name];
@@ -63,7 +67,7 @@ const Keep = (() => {
         return result;
       };
     };
-    wrap('close', (stream) => inFolder(stream.path) && (stream.flags & 3) !== 0);  // opened to write
+    wrap('close', (stream) => inFolder(stream.path) && (stream.flags & 3) !== 0 && !temporary(stream.path));  // opened to write
     wrap('rename', (from, to) => inFolder(from) || inFolder(to));
     wrap('unlink', inFolder);
     wrap('rmdir', inFolder);

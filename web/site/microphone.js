@@ -61,13 +61,14 @@ const Microphone = (() => {
     });
     return true;
   };
-  // Copies up to `max` waiting samples to the program's memory at `ptr`; how many.
-  const read = (ptr, max) => {
+  // Copies up to `max` waiting samples to `heap` (the program's memory as 16-bit words, as
+  // it is now: a grown memory has new views) at byte `ptr`; how many.
+  const read = (heap, ptr, max) => {
     let n = 0;
     while (chunks.length && n < max) {
       const c = chunks[0];
       const take = Math.min(c.length, max - n);
-      HEAP16.set(c.subarray(0, take), (ptr >> 1) + n);
+      heap.set(c.subarray(0, take), (ptr >> 1) + n);
       n += take;
       if (take === c.length) chunks.shift();
       else chunks[0] = c.subarray(take);

@@ -12,6 +12,10 @@
   // The data folder (recordings, their word times, the preference, the analytics queue)
   // is kept in the browser's IndexedDB: web/site/keep.js.
   const args = ['--data-dir', Keep.folder];
+  // A new version waiting in the service worker takes over before the program starts (the
+  // page reloads); otherwise this one runs, all of it from one version. Asked at once, so a
+  // reload comes before the program is compiled.
+  const offline = Offline.start();
   if (params.get('trace') === '1') args.push('--trace', '/dev/stdout');
   if (params.get('invariants') === '1') args.push('--check-invariants');
 
@@ -24,13 +28,21 @@
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
     preRun: [() => {
+      // Where a start's time goes (bench/web_app.mjs): the program compiled and its threads up,
+      // the data folder read, the menu's files in.
+      performance.mark('program-ready');
       Module.addRunDependency('assets');
-      // A new version waiting in the service worker takes over before the program starts
-      // (the page reloads); otherwise this one runs, all of it from one version.
-      Offline.start().then((reloading) => reloading ? null : loadFirst())
-        .then(() => Module.removeRunDependency('assets'), (e) => console.error('[page] ' + e));
+      // Reloading: the program never starts on this page.
+      offline.then((reloading) => reloading || loadFirst().then(() => {
+        performance.mark('first-files');
+        Module.removeRunDependency('assets');
+      }))
+        .catch((e) => console.error('[page] ' + e));
       Module.addRunDependency('data');
-      Keep.load(Module).then(() => Module.removeRunDependency('data'));
+      Keep.load(Module).then(() => {
+        performance.mark('data-loaded');
+        Module.removeRunDependency('data');
+      });
     }],
     onFirstFrame() {
       performance.mark('first-frame');

@@ -14,7 +14,8 @@ namespace {
 
 // clang-format off
 EM_JS(int, mic_open, (int rate), { return Module.mic.open(rate) ? 1 : 0; });
-EM_JS(int, mic_read, (int16_t* out, int max), { return Module.mic.read(out, max); });
+// The memory's current view: another thread may have grown it since this one last looked.
+EM_JS(int, mic_read, (int16_t* out, int max), { return Module.mic.read(GROWABLE_HEAP_I16(), out, max); });
 EM_JS(void, mic_close, (), { Module.mic.close(); });
 EM_JS(int, mic_failed, (), { return Module.mic.failed() ? 1 : 0; });
 EM_JS(char*, mic_error, (), { return stringToNewUTF8(Module.mic.error()); });
