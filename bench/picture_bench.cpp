@@ -57,9 +57,8 @@ void decodeAll(benchmark::State& state, bool bleed) {
   for (auto _ : state) {
     for (const auto& bytes : pageOne().files) {
       std::string error;
-      SDL_Surface* s = eng::decodePng(bytes.data(), bytes.size(), error);
-      if (s && bleed) eng::bleedEdges(s);
-      SDL_FreeSurface(s);
+      eng::Pixels p = eng::decodePng(bytes.data(), bytes.size(), error);
+      if (!p.empty() && bleed) eng::bleedEdges(p);
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pageOne().files.size()));

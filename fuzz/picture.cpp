@@ -1,8 +1,6 @@
-// The picture loader: a surface, or a reason; never a read past the end nor a spin.
+// The picture loader: pixels, or a reason; never a read past the end nor a spin.
 // Each input is tried as it is, and again with every chunk's CRC made right, so
 // that the mutations reach libpng's decoder and not only the check before it.
-#include <SDL.h>
-
 #include <vector>
 
 #include "engine/graphics/png_decode.h"
@@ -12,7 +10,7 @@ namespace {
 
 void decode(const uint8_t* data, size_t size) {
   std::string error;
-  if (SDL_Surface* s = eng::decodePng(data, size, error)) SDL_FreeSurface(s);
+  eng::decodePng(data, size, error);
 }
 
 uint32_t crc32(const uint8_t* p, size_t n) {

@@ -1,5 +1,5 @@
-// The sound readers, all the way through: the probe, the whole decode of an Ogg
-// file as the mixer does it, and the file reader a piece at a time as the
+// The sound readers, all the way through: the probe, the whole decode of any
+// file as the mixer's decoder does it, and the file reader a piece at a time as the
 // recorder and the aligner use it. A length or samples, or nothing; no leak on
 // any error path.
 #include <cstdio>
@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   eng::probeSound(bytes);
-  eng::decodeOgg(bytes);
+  eng::decodeSound(bytes);
   if (size == 0) return 0;
   eng::SoundFileReader reader;
   if (!reader.open(fmemopen(bytes.data(), bytes.size(), "rb"))) return 0;

@@ -134,14 +134,41 @@ std::optional<DecodedSound> decodeOgg(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+namespace {
+
+// libsndfile on the file `m` holds.
+SNDFILE* openInMemory(MemoryFile& m, SF_INFO& info) {
+  SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
+  return sf_open_virtual(&io, SFM_READ, &info, &m);
+}
+
+}  // namespace
+
 std::optional<SoundFileInfo> probeSound(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return std::nullopt;
   if (isOgg(bytes)) return probeOgg(bytes);
-  SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
   MemoryFile m{&bytes};
   SF_INFO info{};
-  SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &m);
+  SNDFILE* f = openInMemory(m, info);
   return infoOf(f, info);
+}
+
+std::optional<DecodedSound> decodeSound(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return std::nullopt;
+  if (isOgg(bytes)) return decodeOgg(bytes);
+  MemoryFile m{&bytes};
+  SF_INFO info{};
+  SNDFILE* f = openInMemory(m, info);
+  if (!f) return std::nullopt;
+  DecodedSound out{info.samplerate, info.channels, {}};
+  if (checked({static_cast<int64_t>(info.frames), info.samplerate, info.channels}) && info.frames > 0) {
+    out.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    const sf_count_t n = sf_readf_short(f, out.samples.data(), info.frames);
+    out.samples.resize(static_cast<size_t>(std::max<sf_count_t>(n, 0)) * static_cast<size_t>(info.channels));
+  }
+  sf_close(f);
+  if (out.samples.empty()) return std::nullopt;
+  return out;
 }
 
 std::optional<SoundFileInfo> probeSoundFile(const std::string& path) {

@@ -38,6 +38,9 @@ struct DecodedSound {
   std::vector<int16_t> samples;
 };
 std::optional<DecodedSound> decodeOgg(const std::vector<uint8_t>& bytes);
+// Any sound file held in memory (Ogg Vorbis as above, WAV and AIFF through libsndfile),
+// every channel kept; nothing when it cannot be read to its end.
+std::optional<DecodedSound> decodeSound(const std::vector<uint8_t>& bytes);
 
 enum class SoundContainer { Wav, Aiff };
 // ".aif" and ".aiff" (any case) are AIFF; everything else, a bare name included, is WAV.

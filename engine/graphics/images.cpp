@@ -25,44 +25,15 @@ uint32_t be32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-// The picture's pixels, with its edges bled unless the art build has done it.
-SDL_Surface* decode(const uint8_t* bytes, size_t size, bool bled, std::string& error) {
-  SDL_Surface* s = decodePng(bytes, size, error);
-  if (s && !bled) bleedEdges(s);
-  return s;
+// The picture's pixels, with its edges bled unless the art build has done it. Runs
+// on the workers: no SDL here.
+Pixels decode(const uint8_t* bytes, size_t size, bool bled, std::string& error) {
+  Pixels p = decodePng(bytes, size, error);
+  if (!p.empty() && !bled) bleedEdges(p);
+  return p;
 }
 
 }  // namespace
-
-void bleedEdges(SDL_Surface* s) {
-  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-  auto* base = static_cast<uint8_t*>(s->pixels);
-  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * s->pitch); };
-  for (int y = 0; y < s->h; ++y) {
-    uint32_t* line = row(y);
-    for (int x = 0; x < s->w; ++x) {
-      if (line[x] >> 24) continue;
-      uint32_t r = 0, g = 0, b = 0, n = 0;
-      for (int dy = -1; dy <= 1; ++dy) {
-        int ny = y + dy;
-        if (ny < 0 || ny >= s->h) continue;
-        const uint32_t* other = row(ny);
-        for (int dx = -1; dx <= 1; ++dx) {
-          int nx = x + dx;
-          if (nx < 0 || nx >= s->w) continue;
-          uint32_t p = other[nx];
-          if (!(p >> 24)) continue;
-          r += (p >> 16) & 0xff;
-          g += (p >> 8) & 0xff;
-          b += p & 0xff;
-          ++n;
-        }
-      }
-      if (n) line[x] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
-    }
-  }
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-}
 
 bool pngEdgesBled(const uint8_t* bytes, size_t size) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -78,15 +49,9 @@ bool pngEdgesBled(const uint8_t* bytes, size_t size) {
   return false;
 }
 
-Images::Job::~Job() {
-  if (surface) SDL_FreeSurface(surface);
-}
-
 Picture::~Picture() {
   if (surface) SDL_FreeSurface(surface);
 }
-
-size_t Picture::bytes() const { return surface ? static_cast<size_t>(surface->pitch) * surface->h : 0; }
 
 std::string variantPath(const std::string& path, int factor) {
   if (factor <= 1) return path;
@@ -202,8 +167,14 @@ PictureRef Images::startDecoding(const std::string& path, int factor, std::share
   pic->file = path;
   for (int f = factor; f >= 1; f /= 2) {
     std::string file = variantPath(path, f);
+    // A variant found missing is not looked for again: most pictures have none, and
+    // each failed open costs (in the browser's file system, a thrown error).
+    if (f > 1 && absentVariants_.count(file)) continue;
     auto bytes = resources().read(file);
-    if (!bytes) continue;
+    if (!bytes) {
+      if (f > 1) absentVariants_.insert(file);
+      continue;
+    }
     std::string error = checkPng(bytes->data(), bytes->size());
     if (!error.empty()) {
       if (warned_.insert(file).second) trace().warn("broken image: " + file + " (" + error + ")");
@@ -244,7 +215,7 @@ void Images::collect(Entry& e, bool wait) {
       } else {
         job->taken = true;
         lock.unlock();
-        job->surface = decode(job->bytes.data(), job->bytes.size(), job->bled, job->error);
+        job->pixels = decode(job->bytes.data(), job->bytes.size(), job->bled, job->error);
         lock.lock();
         job->done = true;
       }
@@ -257,12 +228,15 @@ void Images::collect(Entry& e, bool wait) {
   pic->factor = e.picture->factor;
   pic->width = e.picture->width;
   pic->height = e.picture->height;
-  if (job->surface) {
-    pic->surface = job->surface;
-    job->surface = nullptr;
-  } else if (warned_.insert(pic->file).second) {
-    trace().warn("broken image: " + pic->file + " (" + job->error + ")");
+  if (!job->pixels.empty()) {
+    Pixels& px = job->pixels;
+    pic->surface = SDL_CreateRGBSurfaceWithFormatFrom(px.argb.get(), px.width, px.height, 32, px.width * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+    if (pic->surface) pic->pixels = std::move(px);
+    else job->error = "out of memory";
   }
+  if (!pic->surface && warned_.insert(pic->file).second)
+    trace().warn("broken image: " + pic->file + " (" + job->error + ")");
   e.picture = std::move(pic);
   bytes_ += e.picture->bytes();
 }
@@ -283,11 +257,11 @@ void Images::work() {
     queue_.erase(next);
     job->taken = true;
     lock.unlock();
-    job->surface = decode(job->bytes.data(), job->bytes.size(), job->bled, job->error);
+    job->pixels = decode(job->bytes.data(), job->bytes.size(), job->bled, job->error);
     std::vector<uint8_t>().swap(job->bytes);
     lock.lock();
     job->done = true;
-    if (job->surface && !job->dropped) {
+    if (!job->pixels.empty() && !job->dropped) {
       job->ahead = true;
       ahead_ += job->pixelBytes;
     }
@@ -383,6 +357,7 @@ void Images::clear() {
   for (auto& [path, e] : entries_) dropJob(e);
   entries_.clear();
   warned_.clear();
+  absentVariants_.clear();
   bytes_ = 0;
 }
 

@@ -9,7 +9,9 @@
 // the header at once (so scenes lay out as before); the pixels come later. A
 // window decodes them in the background, on worker threads; the renderer draws
 // a picture from the frame they are ready, a few megabytes of new textures a
-// frame. Without the workers (headless runs) a picture is decoded where its
+// frame. The workers make only pixels of our own (pixels.h), never an SDL
+// object: a picture's surface is made where its result is taken in, on the
+// frame thread, as every SDL call is. Without the workers (headless runs) a picture is decoded where its
 // pixels are first needed, by get() or ready(), so what a run does stays the
 // same from run to run, and a run that takes no shot decodes nothing.
 #pragma once
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "engine/base/geometry.h"
+#include "engine/graphics/pixels.h"
 
 struct SDL_Surface;
 
@@ -37,23 +40,18 @@ struct Picture {
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
-  SDL_Surface* surface = nullptr;  // ARGB8888; null for the empty stand-in of a missing picture
+  Pixels pixels;                   // empty for the stand-in of a missing picture, or once a texture
+  SDL_Surface* surface = nullptr;  // the renderer's view of `pixels`, made on the frame thread
   std::string file;                // the resource path actually read ("img/a@2x.png")
   int factor = 1;                  // pixels per point of that file
   float width = 0, height = 0;     // natural size in points
-  size_t bytes() const;
+  size_t bytes() const { return pixels.bytes(); }
 };
 using PictureRef = std::shared_ptr<const Picture>;
 
 // A resource path with its variant suffix: variantPath("img/a.png", 2) == "img/a@2x.png".
 std::string variantPath(const std::string& path, int factor);
 
-// Fully transparent pixels take the average colour of their visible neighbours
-// (3 x 3). Linear filtering mixes a border pixel with its transparent neighbour;
-// without this the mix would pull in the neighbour's (usually black) colour and
-// draw a dark fringe around every scaled picture. The art build does it for the
-// app's own pictures (art/bleed.py) and marks them; others get it at load.
-void bleedEdges(SDL_Surface* s);
 // Whether the PNG carries the art build's mark: a "blEd" chunk before its image data.
 bool pngEdgesBled(const uint8_t* bytes, size_t size);
 
@@ -117,11 +115,10 @@ class Images {
  private:
   // One picture's pixels being decoded by a worker.
   struct Job {
-    ~Job();
     std::vector<uint8_t> bytes;
     size_t pixelBytes = 0;        // what the decoded pixels take, from the header
     bool bled = false;            // the art build has bled its edges
-    SDL_Surface* surface = nullptr;  // the result, until collected
+    Pixels pixels;                // the result, until collected
     std::string error;
     // Under mutex_: a thread decodes it, has, its pixels count in ahead_, a
     // renderer waits for it, the store has let go of it.
@@ -149,6 +146,7 @@ class Images {
 
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> warned_;
+  std::unordered_set<std::string> absentVariants_;  // "@2x"/"@4x" files that are not there
   size_t bytes_ = 0, budget_;
   uint64_t clock_ = 0, decoded_ = 0, sceneMark_ = 0, scenesGone_ = 0;
   uint64_t uploadFrame_ = 0;

@@ -1,6 +1,5 @@
 #include "engine/graphics/png_decode.h"
 
-#include <SDL.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -22,10 +21,14 @@ uint32_t chunkCrc(const uint8_t* p, size_t n) {
   return static_cast<uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), p, static_cast<uInt>(n)));
 }
 
+// What the decoding makes lives here, outside the function that calls setjmp, so
+// nothing longjmp comes back to has changed since.
 struct Reader {
   const uint8_t* data;
   size_t size, pos;
   std::string error;
+  Pixels pixels;
+  std::vector<png_bytep> rows;
 };
 
 void onError(png_structp png, png_const_charp msg) {
@@ -69,28 +72,24 @@ std::string checkPng(const uint8_t* bytes, size_t size) {
   }
 }
 
-SDL_Surface* decodePng(const uint8_t* bytes, size_t size, std::string& error) {
-  error = checkPng(bytes, size);
-  if (!error.empty()) return nullptr;
-  Reader reader{bytes, size, 0, {}};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, onError, onWarning);
+namespace {
+
+// libpng reads `r` into r.pixels; false when it gave up (r.error says why).
+bool readImage(Reader& r) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, onError, onWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    error = "out of memory";
-    return nullptr;
+    r.error = "out of memory";
+    return false;
   }
-  // Everything setjmp may come back to lives outside the jump's reach.
-  SDL_Surface* volatile surface = nullptr;
-  std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    if (surface) SDL_FreeSurface(surface);
-    error = reader.error.empty() ? "decoding failed" : reader.error;
-    return nullptr;
+    if (r.error.empty()) r.error = "decoding failed";
+    return false;
   }
   png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
-  png_set_read_fn(png, &reader, readBytes);
+  png_set_read_fn(png, &r, readBytes);
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, color = 0;
@@ -106,14 +105,25 @@ SDL_Surface* decodePng(const uint8_t* bytes, size_t size, std::string& error) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "unexpected pixel layout");
-  surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) png_error(png, "out of memory");
-  rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = static_cast<png_bytep>(surface->pixels) + y * surface->pitch;
-  png_read_image(png, rows.data());
+  r.pixels = Pixels::make(static_cast<int>(w), static_cast<int>(h));
+  if (r.pixels.empty()) png_error(png, "out of memory");
+  r.rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = reinterpret_cast<png_bytep>(r.pixels.row(static_cast<int>(y)));
+  png_read_image(png, r.rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  return surface;
+  return true;
+}
+
+}  // namespace
+
+Pixels decodePng(const uint8_t* bytes, size_t size, std::string& error) {
+  error = checkPng(bytes, size);
+  if (!error.empty()) return {};
+  Reader reader{bytes, size, 0, {}, {}, {}};
+  if (readImage(reader)) return std::move(reader.pixels);
+  error = reader.error;
+  return {};
 }
 
 }  // namespace eng

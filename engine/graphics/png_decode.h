@@ -1,4 +1,4 @@
-// PNG files, and nothing else, into ARGB8888 surfaces. The whole file is checked
+// PNG files, and nothing else, into ARGB8888 pixels (no SDL: workers decode). The whole file is checked
 // before any decoding starts: the signature, every chunk's length and CRC, the
 // header first, image data present, and the end chunk; so a cut or damaged file is
 // refused at once instead of reaching a decoder that could read past its end, or
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-struct SDL_Surface;
+#include "engine/graphics/pixels.h"
 
 namespace eng {
 
@@ -19,7 +19,7 @@ constexpr uint32_t kMaxPngSide = 8192;
 // Empty when `bytes` is a whole, well-formed PNG file; otherwise why it is not.
 std::string checkPng(const uint8_t* bytes, size_t size);
 
-// The decoded picture, or null with `error` saying why.
-SDL_Surface* decodePng(const uint8_t* bytes, size_t size, std::string& error);
+// The decoded picture, or empty with `error` saying why.
+Pixels decodePng(const uint8_t* bytes, size_t size, std::string& error);
 
 }  // namespace eng

@@ -54,7 +54,13 @@ std::optional<std::vector<uint8_t>> Resources::read(const std::string& rel, size
     SDL_RWclose(rw);
     return std::nullopt;
   }
-  if (size > 0) data.reserve(static_cast<size_t>(size));
+  // In one read where the size is known: each read is a call into the browser's file system there.
+  if (size > 0) {
+    data.resize(static_cast<size_t>(size));
+    size_t at = 0;
+    for (size_t n; at < data.size() && (n = SDL_RWread(rw, data.data() + at, 1, data.size() - at)) > 0;) at += n;
+    data.resize(at);
+  }
   uint8_t buf[16384];
   size_t n;
   while ((n = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) {

@@ -12,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_backend.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/sdl_calls.h"
 
 namespace audiotest {
 namespace {
@@ -171,6 +172,27 @@ TEST_F(Mixer, StreamsPauseEndAndGiveWayLikeSounds) {
   EXPECT_THAT(ended, ::testing::ElementsAre(std::pair(4, false)));
   EXPECT_TRUE(audio->isChannelPlaying(4));
   EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(Mixer, FilesDecodeOffTheFrameThreadWithoutCallingSdlThere) {
+  // Short and long, Ogg and WAV and AIFF, one let go before it is played:
+  // the decoder thread reads each into samples, and every SDL call is the frame thread's.
+  writeSound("media/a.ogg", 300, 22050);
+  writeSound("media/b.ogg", 3000, 22050);
+  writeSound("media/c.wav", 2000, 44100);
+  writeSound("rec.aif", 1000, 22050);
+  runFor(100);  // the device's own thread settled
+  eng::test::SdlCallsOffThisThread sdl;
+  audio->loadSound("media/b.ogg");  // dropped at once
+  int channel = 1;
+  for (auto load : std::vector<std::function<eng::SoundHandle()>>{
+           [&] { return audio->loadSound("media/a.ogg"); }, [&] { return audio->loadSound("media/b.ogg"); },
+           [&] { return audio->loadSound("media/c.wav"); }, [&] { return audio->loadSound("rec.aif", dir_.string()); }})
+    audio->play(load(), channel++, record());
+  runFor(6000, [&] { return ends.size() == 4; });
+  EXPECT_THAT(ends, ::testing::ElementsAre(true, true, true, true));
+  EXPECT_TRUE(warnings_.empty());
+  EXPECT_EQ(sdl.count(), 0);
 }
 
 TEST_F(Mixer, ALongFileThatCannotBeDecodedWarnsAndEnds) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/audio/mixer/pcm_convert.h"
@@ -69,6 +70,29 @@ TEST(PcmConvert, KeepsLengthLoudnessAndChannelsAcrossRatesAndFormats) {
     EXPECT_NEAR(crossings / span, 880, 10);  // still 440 Hz
     SDL_free(out.data);
   }
+}
+
+TEST(PcmConvert, PiecesSpreadOverFramesMakeTheSameSamplesAsOneCall) {
+  // The mixer converts a piece or a few a frame; any way of stepping gives the same bytes.
+  const eng::DecodedSound sound = tone(22050, 1, 4.2);  // several pieces and a part
+  eng::ConvertedPcm whole;
+  ASSERT_TRUE(eng::convertPcm(sound, AUDIO_S16SYS, 2, 48000, whole));
+  for (int pieces : {1, 2, 5}) {
+    SCOPED_TRACE(pieces);
+    eng::PcmConverter c;
+    ASSERT_TRUE(c.start(sound, AUDIO_S16SYS, 2, 48000));
+    int frames = 1;
+    while (!c.step(pieces)) ++frames;
+    EXPECT_GT(frames, 1);
+    eng::ConvertedPcm out;
+    ASSERT_TRUE(c.take(out));
+    ASSERT_EQ(out.bytes, whole.bytes);
+    EXPECT_EQ(std::memcmp(out.data, whole.data, out.bytes), 0);
+    eng::ConvertedPcm again;
+    EXPECT_FALSE(c.take(again));  // taken once
+    SDL_free(out.data);
+  }
+  SDL_free(whole.data);
 }
 
 TEST(PcmConvert, RefusesWhatHoldsNoSound) {

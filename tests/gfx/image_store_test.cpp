@@ -11,6 +11,7 @@
 #include "engine/services/resources.h"
 
 #include "gfx_fixture.h"
+#include "tests/support/sdl_calls.h"
 
 namespace {
 
@@ -246,23 +247,22 @@ TEST_F(GfxTest, PicturesDecodeToTheSamePixelsAsSdlImage) {
     SCOPED_TRACE(rel);
     std::string bytes = readAsset(rel);
     std::string error;
-    SDL_Surface* ours = eng::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
-    ASSERT_NE(ours, nullptr) << error;
+    eng::Pixels ours = eng::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+    ASSERT_FALSE(ours.empty()) << error;
     SDL_Surface* raw = IMG_Load((std::string(TARIMBO_SOURCE_DIR) + "/assets/" + rel).c_str());
     ASSERT_NE(raw, nullptr);
     SDL_Surface* theirs = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
-    ASSERT_EQ(ours->w, theirs->w);
-    ASSERT_EQ(ours->h, theirs->h);
+    ASSERT_EQ(ours.width, theirs->w);
+    ASSERT_EQ(ours.height, theirs->h);
     int differ = 0;
-    for (int y = 0; y < ours->h; ++y)
-      for (int x = 0; x < ours->w; ++x) {
-        uint32_t a = static_cast<uint32_t*>(ours->pixels)[y * (ours->pitch / 4) + x];
+    for (int y = 0; y < ours.height; ++y)
+      for (int x = 0; x < ours.width; ++x) {
+        uint32_t a = ours.row(y)[x];
         uint32_t b = static_cast<uint32_t*>(theirs->pixels)[y * (theirs->pitch / 4) + x];
         differ += a != b;
       }
     EXPECT_EQ(differ, 0);
-    SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
   }
 }
@@ -290,12 +290,10 @@ std::string marked(const std::string& png) {
   return png.substr(0, 33) + be(1) + body + be(crc(body)) + png.substr(33);
 }
 
-int pixelsThatDiffer(SDL_Surface* a, SDL_Surface* b) {
+int pixelsThatDiffer(const eng::Pixels& a, const eng::Pixels& b) {
   int n = 0;
-  for (int y = 0; y < a->h; ++y)
-    for (int x = 0; x < a->w; ++x)
-      n += static_cast<uint32_t*>(a->pixels)[y * (a->pitch / 4) + x] !=
-           static_cast<uint32_t*>(b->pixels)[y * (b->pitch / 4) + x];
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) n += a.row(y)[x] != b.row(y)[x];
   return n;
 }
 
@@ -332,13 +330,12 @@ TEST(ShippedPictures, AreMarkedAndAlreadyBled) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(png.data());
     EXPECT_TRUE(eng::pngEdgesBled(bytes, png.size())) << "run python3 art/bleed.py";
     std::string error;
-    SDL_Surface* s = eng::decodePng(bytes, png.size(), error);
-    ASSERT_NE(s, nullptr) << error;
-    SDL_Surface* again = SDL_DuplicateSurface(s);
+    eng::Pixels p = eng::decodePng(bytes, png.size(), error);
+    ASSERT_FALSE(p.empty()) << error;
+    eng::Pixels again = eng::Pixels::make(p.width, p.height);
+    std::copy_n(p.argb.get(), p.width * p.height, again.argb.get());
     eng::bleedEdges(again);
-    EXPECT_EQ(pixelsThatDiffer(s, again), 0);
-    SDL_FreeSurface(s);
-    SDL_FreeSurface(again);
+    EXPECT_EQ(pixelsThatDiffer(p, again), 0);
   }
   EXPECT_GT(files, 100);
 }
@@ -381,7 +378,7 @@ TEST_F(BackgroundDecoding, SizeAtOncePixelsLaterTheSameAsDecodedWhereAsked) {
   eng::images().clear();
   eng::PictureRef asked = eng::images().get("img/a.png");
   ASSERT_NE(asked->surface, nullptr);
-  EXPECT_EQ(pixelsThatDiffer(background->surface, asked->surface), 0);  // edges bled alike
+  EXPECT_EQ(pixelsThatDiffer(background->pixels, asked->pixels), 0);  // edges bled alike
   EXPECT_TRUE(warnings.empty());
 }
 
@@ -506,4 +503,34 @@ TEST_F(BackgroundDecoding, WorkersDecodeAheadOnlySoFarButAlwaysWhatIsWaitedFor) 
   eng::images().sceneGone();
   EXPECT_EQ(eng::images().bytesAhead(), 0u);
   EXPECT_EQ(eng::images().bytesHeld(), 0u);
+}
+
+// ---- no SDL on the workers
+
+TEST_F(BackgroundDecoding, WorkersMakeNoSdlCallWhateverBecomesOfTheirPictures) {
+  // Unmarked pictures with transparent edges (the workers bleed them), some taken in,
+  // some let go while the workers have them (a job a worker then drops is its last owner).
+  std::vector<std::string> kept, dropped;
+  for (int i = 0; i < 8; ++i) {
+    (i % 2 ? dropped : kept).push_back("img/p" + std::to_string(i) + ".png");
+    writePng((i % 2 ? dropped : kept).back(), 300, 200,
+             [i](int x, int) { return x < 20 ? 0x00000000u : 0xff000000u | static_cast<uint32_t>(i * 20); });
+  }
+  eng::test::SdlCallsOffThisThread sdl;
+  eng::images().markScene();
+  for (auto& p : dropped) eng::images().request(p);
+  eng::images().markScene();
+  for (auto& p : kept) eng::images().request(p);
+  eng::images().sceneGone();  // the first scene's pictures, decoded or on their way
+  uint64_t frame = 1;
+  for (auto& p : kept) {
+    ASSERT_TRUE(drawnWithin(p, frame));
+    const eng::PictureRef pic = eng::images().get(p);
+    ASSERT_NE(pic->surface, nullptr);  // its surface made here, on the frame thread
+    const auto* row = static_cast<const uint32_t*>(pic->surface->pixels);
+    EXPECT_EQ(row[19], row[20] & 0xffffffu) << p;  // bled on the worker
+    eng::images().dropPixels(p);
+  }
+  eng::images().setBackgroundDecoding(false);  // every worker done
+  EXPECT_EQ(sdl.count(), 0);
 }

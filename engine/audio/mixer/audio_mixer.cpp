@@ -4,10 +4,11 @@
 // inside Mix_HaltChannel); the report only goes into a locked queue, which
 // finished() drains on the frame thread.
 //
-// Sounds decode on worker threads, never on the frame thread (a scene that
-// loads a dozen prompts would stall a frame for a tenth of a second). A sound
-// played before its decoding is done waits on its channel and starts at the
-// first frame after it is ready, a frame late at most. The last long sound
+// Sounds decode on a worker thread, never on the frame thread (a scene that
+// loads a dozen prompts would stall a frame for a tenth of a second), and are
+// converted to the mixer's form on the frame thread a few milliseconds a frame.
+// A sound played before it is ready waits on its channel and starts at the
+// first frame after. The last long sound
 // stays decoded, so loading it again (a page's narration read a second time)
 // costs nothing, and prefetch() decodes one ahead of its use.
 //
@@ -27,6 +28,8 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_backend.h"
@@ -44,88 +47,112 @@ constexpr size_t kLongSoundBytes = 48 * 1024;
 // Long sounds kept decoded after their last holder let go: one, the newest (a
 // narration decoded ahead, or the one just read, whose play button repeats it).
 constexpr size_t kKeptLongSounds = 1;
+// What the frame thread may spend converting decoded sounds to the mixer's form.
+constexpr double kConvertMsPerFrame = 2;
 
-// One decoding: the worker fills it in, the sounds made from it read it.
+// One decoding. The decoder thread reads the file into samples (libvorbisfile or
+// libsndfile: no SDL off the frame thread, whose SDL may have no real locks, as in
+// the browser); the frame thread converts them to the mixer's form a few pieces a
+// frame and makes the chunk. SDL_mixer's own loader would hold the audio device's
+// lock for the whole decode, so that every channel call on the frame thread (and
+// the sound itself) would wait for it.
 struct Decoding {
-  std::mutex lock;
+  // The frame thread's.
   bool done = false;
   Mix_Chunk* chunk = nullptr;  // null once done: the file could not be decoded
+  std::unique_ptr<PcmConverter> converter;
+  // Under SoundDecoder::lock_.
+  std::vector<uint8_t> bytes;
+  std::optional<DecodedSound> pcm;
+  bool decoded = false, taken = false, wanted = false;
   ~Decoding() {
     if (chunk) Mix_FreeChunk(chunk);
   }
-  bool ready() {
-    std::lock_guard<std::mutex> g(lock);
-    return done;
-  }
+  bool ready() const { return done; }
 };
 
-// Ogg Vorbis is decoded here and converted to the mixer's form: SDL_mixer's own
-// loader holds the audio device's lock for the whole decode, so that every
-// channel call on the frame thread (and the sound itself) would wait for it.
-Mix_Chunk* decodeOggChunk(const std::vector<uint8_t>& bytes) {
-  auto pcm = decodeOgg(bytes);
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  ConvertedPcm converted;
-  if (!pcm || !Mix_QuerySpec(&freq, &format, &channels) || !convertPcm(*pcm, format, channels, freq, converted))
-    return nullptr;
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(converted.data, static_cast<Uint32>(converted.bytes));
-  if (!chunk) {
-    SDL_free(converted.data);
-    return nullptr;
+// The thread that decodes files into samples, one at a time: those a channel
+// waits for first, then in the order asked.
+class SoundDecoder {
+ public:
+  ~SoundDecoder() {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
   }
-  chunk->allocated = 1;  // Mix_FreeChunk frees the samples with SDL_free
-  return chunk;
-}
+  void add(const std::shared_ptr<Decoding>& d) {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      queue_.push_back(d);
+    }
+    if (!thread_.joinable() && !noThread_) {
+      try {
+        thread_ = std::thread([this] { run(); });
+      } catch (const std::system_error&) {
+        noThread_ = true;
+      }
+    }
+    if (noThread_) {  // no thread to be had: decode here rather than not at all
+      decodeNext();
+      return;
+    }
+    wake_.notify_one();
+  }
+  void want(Decoding& d) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (!d.wanted) d.wanted = true, wake_.notify_one();
+  }
+  // The samples, once decoded (nothing in them: the file could not be).
+  bool decoded(Decoding& d, std::optional<DecodedSound>& pcm) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (!d.decoded) return false;
+    pcm = std::move(d.pcm);
+    return true;
+  }
+  // No one needs it any more: a thread that has not begun it never will.
+  void drop(Decoding& d) {
+    std::lock_guard<std::mutex> g(lock_);
+    d.taken = true;
+  }
 
-Mix_Chunk* decode(const std::vector<uint8_t>& bytes) {
-  if (isOgg(bytes)) return decodeOggChunk(bytes);
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-}
+ private:
+  void run() {
+    std::unique_lock<std::mutex> g(lock_);
+    while (true) {
+      wake_.wait(g, [&] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      g.unlock();
+      decodeNext();
+      g.lock();
+    }
+  }
+  void decodeNext() {
+    std::unique_lock<std::mutex> g(lock_);
+    std::erase_if(queue_, [](const std::shared_ptr<Decoding>& d) { return d->taken; });
+    if (queue_.empty()) return;
+    auto next = std::find_if(queue_.begin(), queue_.end(), [](const std::shared_ptr<Decoding>& d) { return d->wanted; });
+    if (next == queue_.end()) next = queue_.begin();
+    std::shared_ptr<Decoding> d = std::move(*next);
+    queue_.erase(next);
+    d->taken = true;
+    std::vector<uint8_t> bytes = std::move(d->bytes);
+    g.unlock();
+    std::optional<DecodedSound> pcm = decodeSound(bytes);
+    g.lock();
+    d->pcm = std::move(pcm);
+    d->decoded = true;
+    d.reset();  // under the lock: the frame thread has not begun converting, so this frees no chunk
+  }
 
-// Workers still decoding; the backend waits for them before closing the mixer.
-std::mutex gWorkersLock;
-std::condition_variable gWorkersIdle;
-int gWorkers = 0;
-
-struct Job {
-  std::shared_ptr<Decoding> decoding;
-  std::vector<uint8_t> bytes;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Decoding>> queue_;
+  std::thread thread_;
+  bool stopping_ = false, noThread_ = false;
 };
-
-int decodeJob(void* data) {
-  std::unique_ptr<Job> job(static_cast<Job*>(data));
-  Mix_Chunk* chunk = decode(job->bytes);
-  {
-    std::lock_guard<std::mutex> g(job->decoding->lock);
-    job->decoding->chunk = chunk;
-    job->decoding->done = true;
-  }
-  job.reset();
-  std::lock_guard<std::mutex> g(gWorkersLock);
-  --gWorkers;
-  gWorkersIdle.notify_all();
-  return 0;
-}
-
-// An SDL thread, not a std::thread: SDL frees what it keeps per thread (the
-// error message of a file that fails) only for threads of its own.
-std::shared_ptr<Decoding> decodeInBackground(std::vector<uint8_t> bytes) {
-  auto d = std::make_shared<Decoding>();
-  auto job = std::make_unique<Job>(Job{d, std::move(bytes)});
-  {
-    std::lock_guard<std::mutex> g(gWorkersLock);
-    ++gWorkers;
-  }
-  if (SDL_Thread* t = SDL_CreateThread(decodeJob, "sound decoder", job.get())) {
-    job.release();
-    SDL_DetachThread(t);
-  } else {
-    decodeJob(job.release());  // no thread to be had: decode here rather than not at all
-  }
-  return d;
-}
 
 struct ChunkSound : BackendSound {
   ChunkSound(std::shared_ptr<Decoding> d, std::string n, double ms) : decoding(std::move(d)), name(std::move(n)) {
@@ -178,10 +205,8 @@ class MixerBackend : public AudioBackend {
     Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    {
-      std::unique_lock<std::mutex> g(gWorkersLock);
-      gWorkersIdle.wait(g, [] { return gWorkers == 0; });
-    }
+    decoder_.reset();  // waits for the file it has in hand
+    converting_.clear();
     kept_.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -225,6 +250,7 @@ class MixerBackend : public AudioBackend {
       if (!whole->decoding) whole->decoding = longSound(whole->bytes, whole->name);
     }
     if (s && !s->decoding->ready()) {
+      decoder_->want(*s->decoding);
       pending_[channel - 1] = Pending{s->decoding, s->name, loops, false};
       return;
     }
@@ -257,6 +283,7 @@ class MixerBackend : public AudioBackend {
   }
 
   std::vector<int> finished(double) override {
+    convert();
     // Sounds whose decoding has finished since they were played start now.
     for (int c = 1; c <= Audio::kChannels; ++c) {
       auto& p = pending_[c - 1];
@@ -291,6 +318,61 @@ class MixerBackend : public AudioBackend {
   }
 
  private:
+  std::shared_ptr<Decoding> decodeInBackground(const std::vector<uint8_t>& bytes) {
+    auto d = std::make_shared<Decoding>();
+    d->bytes = bytes;
+    converting_.push_back(d);
+    decoder_->add(d);
+    return d;
+  }
+
+  // The frame's share of conversions: a few milliseconds (a piece at least), the sounds
+  // a channel waits for first. One no sound holds any more is let go.
+  void convert() {
+    std::erase_if(converting_, [&](const std::shared_ptr<Decoding>& d) {
+      if (d.use_count() > 1) return false;
+      decoder_->drop(*d);
+      return true;
+    });
+    std::stable_partition(converting_.begin(), converting_.end(), [&](const std::shared_ptr<Decoding>& d) {
+      return std::any_of(pending_.begin(), pending_.end(), [&](const auto& p) { return p && p->decoding == d; });
+    });
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    for (auto& d : converting_) {
+      if (static_cast<double>(SDL_GetPerformanceCounter() - start) > kConvertMsPerFrame * perMs) break;
+      if (!d->converter) {
+        std::optional<DecodedSound> pcm;
+        if (!decoder_->decoded(*d, pcm)) continue;
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        d->converter = std::make_unique<PcmConverter>();
+        if (!pcm || !Mix_QuerySpec(&freq, &format, &channels) ||
+            !d->converter->start(std::move(*pcm), format, channels, freq)) {
+          d->converter.reset();
+          d->done = true;  // a sound played from it warns and ends
+          continue;
+        }
+      }
+      bool converted = false;
+      do converted = d->converter->step(1);
+      while (!converted && static_cast<double>(SDL_GetPerformanceCounter() - start) <= kConvertMsPerFrame * perMs);
+      if (converted) finishDecoding(*d);
+    }
+    std::erase_if(converting_, [](const std::shared_ptr<Decoding>& d) { return d->done; });
+  }
+
+  static void finishDecoding(Decoding& d) {
+    ConvertedPcm converted;
+    if (d.converter->take(converted)) {
+      d.chunk = Mix_QuickLoad_RAW(converted.data, static_cast<Uint32>(converted.bytes));
+      if (d.chunk) d.chunk->allocated = 1;  // Mix_FreeChunk frees the samples with SDL_free
+      else SDL_free(converted.data);
+    }
+    d.converter.reset();
+    d.done = true;
+  }
+
   struct Pending {
     std::shared_ptr<Decoding> decoding;
     std::string name;
@@ -331,6 +413,8 @@ class MixerBackend : public AudioBackend {
     size_t size, hash;
     std::shared_ptr<Decoding> decoding;
   };
+  std::unique_ptr<SoundDecoder> decoder_ = std::make_unique<SoundDecoder>();
+  std::vector<std::shared_ptr<Decoding>> converting_;  // not done yet
   std::deque<Kept> kept_;  // most recent first
   std::array<std::optional<Pending>, Audio::kChannels> pending_;
   std::array<int, Audio::kChannels> volumes_ = filled(MIX_MAX_VOLUME);

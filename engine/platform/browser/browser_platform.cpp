@@ -46,8 +46,9 @@ class BrowserPlatform final : public Platform {
     if (sdl_) {
       renderer_ = std::make_unique<Renderer>(sdl_);
       resized();
-      // Pictures decode on the page's thread, as each is first drawn: SDL is built without
-      // threads here, so its surfaces and pixel formats are not safe to make on a worker.
+      // Pictures decode on Web workers into pixels of the store's own; their SDL surfaces
+      // are made here, on the page's thread (SDL is built without threads for the browser).
+      images().setBackgroundDecoding(true);
     }
     start_ = emscripten_get_now();
   }
