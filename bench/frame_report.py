@@ -10,6 +10,11 @@ from exec and left out of the rest. Own work is a frame's time
 between presents less its sleeps, in wall time and in the thread's processor
 time ("cpu": on a busy machine wall time also counts waiting for a processor);
 a gap over 20 ms is "not from work" when the work before it was within 16 ms.
+Those gaps are then told apart by what the timer saw in the frame (when it
+wrote the columns for it): a sleep that woke 2 ms or more after the time it
+asked for, a present of 4 ms or more (the copy to the X server waiting for it),
+wall-clock work 3 ms or more over its processor time (waiting for a processor
+mid-work), or none of these.
 """
 import re
 import sys
@@ -27,10 +32,11 @@ def main(timer_path, probe_path):
     first = None
     for line in open(timer_path):
         fields = line.split()
-        if line.startswith("#") or len(fields) != 7:
+        if line.startswith("#") or len(fields) < 7:
             continue
-        n, ret, work, slept, present, gap, cpu = fields
-        frames.append((int(n), float(ret), float(work), float(present), float(gap), float(cpu)))
+        n, ret, work, slept, present, gap, cpu = fields[:7]
+        woke_late = float(fields[8]) if len(fields) > 8 else 0.0
+        frames.append((int(n), float(ret), float(work), float(present), float(gap), float(cpu), woke_late))
     scenes = {}
     probe = re.compile(r"^frame-times: frame (\d+) at [\d.]+ ms \(([^)]*)\)")
     for line in open(probe_path):
@@ -41,7 +47,8 @@ def main(timer_path, probe_path):
             print(line.strip())
     by = {}
     worst = []
-    for n, ret, work, present, gap, cpu in frames:
+    causes = {}
+    for n, ret, work, present, gap, cpu, woke_late in frames:
         if n not in scenes:
             continue  # the probe's calibration after the run
         if first is None:
@@ -49,6 +56,11 @@ def main(timer_path, probe_path):
             continue  # its "work" is the start-up
         by.setdefault(scenes[n], []).append((work, present, gap, cpu))
         worst.append((cpu, work, n, ret, scenes[n]))
+        if gap > GAP_LIMIT and work <= WORK_LIMIT:
+            why = [name for name, seen in (("woke late", woke_late >= 2), ("present", present >= 4),
+                                           ("waited for a processor", work - cpu >= 3)) if seen]
+            key = " + ".join(why) or "none of these"
+            causes[key] = causes.get(key, 0) + 1
     if first is not None:
         print(f"first present {first:.1f} ms after exec (frame timer)")
     rows = [("all", [f for v in by.values() for f in v])] + sorted(by.items())
@@ -64,6 +76,8 @@ def main(timer_path, probe_path):
               f"{pct(cpu, .95):>7.2f} {max(cpu):>6.1f} {sum(1 for c in cpu if c > WORK_LIMIT):>5} "
               f"{pct([f[1] for f in v], .5):>11.2f} {max(gaps):>7.1f} "
               f"{sum(1 for g in gaps if g > GAP_LIMIT):>7} {late:>8}")
+    print("gaps over 20 ms not from work, by what the frame saw:",
+          ", ".join(f"{k} {v}" for k, v in sorted(causes.items(), key=lambda kv: -kv[1])) or "none")
     print("most processor time:", ", ".join(f"{c:.1f} ms ({w:.1f} wall) frame {n} at {r / 1000:.1f} s in {sc}"
                                            for c, w, n, r, sc in sorted(worst, reverse=True)[:6]))
 

@@ -12,6 +12,11 @@
  * returned, and the frame's own work in the thread's processor time (what it
  * did, less what it spent in those sleeps and yields: on a busy machine the
  * wall-clock work also counts the time the thread waited for a processor).
+ * Then what tells a late frame's cause, over the whole frame (from one
+ * present's return to the next's): how much later than asked its sleeps woke
+ * (in all, and the latest one; a yield asks for no time), how often the kernel took the processor from
+ * the thread (involuntary switches) and how many page faults it took; and the
+ * time from the end of its last sleep or yield to the present's call.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -19,6 +24,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,6 +36,10 @@ static __thread double slept;   /* per thread: only the presenting one counts */
 static __thread double sleptCpu; /* processor time spent inside those sleeps (yields spin) */
 static double lastReturnCpu;
 static long long frames;
+static __thread double overslept;    /* sleeps' wake-ups past what they asked */
+static __thread double worstOversleep;
+static __thread double lastWake = -1; /* when the last sleep or yield returned */
+static long lastSwitches, lastFaults;
 
 static double clockMs(clockid_t id) {
   struct timespec t;
@@ -77,7 +87,19 @@ __attribute__((constructor)) static void start(void) {
 static void openOut(void) {
   const char* path = getenv("FRAME_TIMER_OUT");
   out = fopen(path && *path ? path : "/dev/stderr", "w");
-  if (out) fprintf(out, "# frame returned_ms work_ms slept_ms present_ms gap_ms (loaded at %.1f ms)\n", constructedMs);
+  if (out) fprintf(out, "# frame returned_ms work_ms slept_ms present_ms gap_ms cpu_ms overslept_ms worst_oversleep_ms "
+                      "switches faults after_wake_ms (loaded at %.1f ms)\n", constructedMs);
+}
+
+/* Involuntary context switches and page faults of the calling thread so far. */
+static void threadUsage(long* switches, long* faults) {
+  struct rusage u;
+  if (getrusage(RUSAGE_THREAD, &u) != 0) {
+    *switches = *faults = 0;
+    return;
+  }
+  *switches = u.ru_nivcsw;
+  *faults = u.ru_minflt + u.ru_majflt;
 }
 
 #define NEXT(type, name, args)                                 \
@@ -90,18 +112,25 @@ void SDL_RenderPresent(void* renderer) {
   const double work = lastReturn < 0 ? call - startMs - slept : call - lastReturn - slept;
   const double cpuWork = callCpu - lastReturnCpu - sleptCpu;
   const double rest = slept;
+  const double afterWake = lastWake < 0 ? 0.0 : call - lastWake;
   real(renderer);
   const double ret = nowMs();
+  long switches, faults;
+  threadUsage(&switches, &faults);
   if (!out && frames == 0) openOut();
   if (out) {
-    fprintf(out, "%lld %.3f %.3f %.3f %.3f %.3f %.3f\n", frames + 1, ret - startMs, work, rest, ret - call,
-            lastReturn < 0 ? 0.0 : ret - lastReturn, cpuWork);
+    fprintf(out, "%lld %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %ld %ld %.3f\n", frames + 1, ret - startMs, work,
+            rest, ret - call, lastReturn < 0 ? 0.0 : ret - lastReturn, cpuWork, overslept, worstOversleep,
+            switches - lastSwitches, faults - lastFaults, afterWake);
     fflush(out);
   }
   ++frames;
   lastReturn = ret;
   lastReturnCpu = cpuMs();
-  slept = sleptCpu = 0;
+  lastSwitches = switches;
+  lastFaults = faults;
+  slept = sleptCpu = overslept = worstOversleep = 0;
+  lastWake = -1;
 }
 
 /* Sleeps of the presenting thread (others keep their own count, never read);
@@ -114,10 +143,18 @@ static double sleepStart(void) {
 }
 static void asleep(double from) {
   if (--depth == 0) {
-    slept += nowMs() - from;
+    lastWake = nowMs();
+    slept += lastWake - from;
     sleptCpu += cpuMs() - sleepCpuStart;
   }
 }
+/* A sleep that woke `late` ms after the time it asked for. */
+static void wokeLate(double late) {
+  if (late < 0) late = 0;
+  overslept += late;
+  if (late > worstOversleep) worstOversleep = late;
+}
+static double timespecMs(const struct timespec* t) { return (double)t->tv_sec * 1000.0 + (double)t->tv_nsec / 1e6; }
 
 void SDL_Delay(uint32_t ms) {
   NEXT(void, SDL_Delay, (uint32_t));
@@ -130,6 +167,7 @@ int nanosleep(const struct timespec* req, struct timespec* rem) {
   NEXT(int, nanosleep, (const struct timespec*, struct timespec*));
   double t = sleepStart();
   int r = real(req, rem);
+  if (r == 0) wokeLate(nowMs() - t - timespecMs(req));
   asleep(t);
   return r;
 }
@@ -138,6 +176,7 @@ int clock_nanosleep(clockid_t id, int flags, const struct timespec* req, struct 
   NEXT(int, clock_nanosleep, (clockid_t, int, const struct timespec*, struct timespec*));
   double t = sleepStart();
   int r = real(id, flags, req, rem);
+  if (r == 0) wokeLate((flags & TIMER_ABSTIME) ? clockMs(id) - timespecMs(req) : nowMs() - t - timespecMs(req));
   asleep(t);
   return r;
 }
@@ -150,10 +189,13 @@ int usleep(useconds_t us) {
   return r;
 }
 
+/* A yield asks for no time at all: all it takes is late (another thread ran its
+ * slice meanwhile). */
 int sched_yield(void) {
   NEXT(int, sched_yield, (void));
   double t = sleepStart();
   int r = real();
+  wokeLate(nowMs() - t);
   asleep(t);
   return r;
 }

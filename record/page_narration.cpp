@@ -41,7 +41,13 @@ std::optional<eng::DecodedSound> readMono(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<const eng::Narration> loadPageNarration(const NarrationSource& source) {
-  auto sound = readMono(source.sound);
+  return narrationOf(source, readPageNarration(source));
+}
+
+std::optional<eng::DecodedSound> readPageNarration(const NarrationSource& source) { return readMono(source.sound); }
+
+std::shared_ptr<const eng::Narration> narrationOf(const NarrationSource& source,
+                                                  std::optional<eng::DecodedSound> sound) {
   if (!sound || sound->samples.empty()) {
     eng::trace().warn("cannot read the narration " + source.sound + "; the child's words are found without it");
     return nullptr;

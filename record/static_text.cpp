@@ -289,7 +289,9 @@ void StaticText::startRecording() {
     // The page's narration, which the words are matched against once the recording stops, is
     // decoded in a frame of its own: not the start's (the microphone opening) nor the stop's
     // (the file finished and kept).
-    if (++recordedFrames_ == 2 && !pageNarration_) pageNarration_ = loadNarration();
+    // (A window decodes it on a thread of its own once the recording stops.)
+    if (++recordedFrames_ == 2 && !pageNarration_ && !WordTimesJob::decodesNarrationAside())
+      pageNarration_ = loadNarration();
     // A recording the microphone or the file gave up on: the controls go back to rest
     // (after this frame's listeners, since finishing removes this one).
     if (!r_->isRecording() && isRecording_ && !abandoned_) {
@@ -390,14 +392,16 @@ void StaticText::workOutWordTimes() {
   if (words_.empty()) return;
   wordTimes_.reset();
   // The job belongs to the panel and goes with it, so its answer always finds the panel.
+  auto done = [this](const WordTimes& t) {
+    wordTimes_ = t;
+    wordTimesJob_.reset();
+  };
+  if (WordTimesJob::decodesNarrationAside()) {
+    wordTimesJob_ = std::make_unique<WordTimesJob>(documents(), recordFileName_, text_, done, narration_);
+    return;
+  }
   if (!pageNarration_) pageNarration_ = loadNarration();
-  wordTimesJob_ = std::make_unique<WordTimesJob>(
-      documents(), recordFileName_, text_,
-      [this](const WordTimes& t) {
-        wordTimes_ = t;
-        wordTimesJob_.reset();
-      },
-      *pageNarration_);
+  wordTimesJob_ = std::make_unique<WordTimesJob>(documents(), recordFileName_, text_, done, *pageNarration_);
 }
 
 std::shared_ptr<const eng::Narration> StaticText::loadNarration() const {

@@ -1,5 +1,8 @@
 #include "record/word_times.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -80,15 +83,54 @@ std::optional<WordTimes> loadWordTimes(const std::string& folder, const std::str
   return t;
 }
 
-WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
-                           std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration)
-    : folder_(folder), recordingName_(recordingName), done_(std::move(done)) {
+std::vector<eng::AlignWord> WordTimesJob::wordsOf(const std::string& text) {
   std::vector<eng::AlignWord> words;
   for (auto& w : scroll::mysplit(text)) words.push_back(eng::alignWord(w));
-  // A window matches off the frame thread; a headless run where its steps say, so it repeats exactly.
-  aligner_ = std::make_unique<eng::RecordingAligner>(pathOf(folder, recordingName), std::move(words),
-                                                     !eng::runtime().system.headless, std::move(narration));
+  return words;
+}
+
+bool WordTimesJob::decodesNarrationAside() {
+#if !defined(__EMSCRIPTEN__)
+  return !eng::runtime().system.headless;
+#else
+  return false;
+#endif
+}
+
+WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
+                           std::function<void(const WordTimes&)> done, NarrationSource narration)
+    : folder_(folder), recordingName_(recordingName), words_(wordsOf(text)), done_(std::move(done)) {
+  if (narration.sound.empty()) {
+    start(nullptr);
+  } else if (decodesNarrationAside()) {
+    // A page's narration takes the frame thread some 10 ms to decode.
+    narration_ = std::move(narration);
+    decoding_ = std::async(std::launch::async, [source = narration_] {
+      auto sound = readPageNarration(source);
+      SDL_TLSCleanup();  // what SDL keeps per thread (an error message): this thread is not SDL's to end
+      return sound;
+    });
+  } else {
+    start(loadPageNarration(narration));
+  }
+  listen();
+}
+
+WordTimesJob::WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
+                           std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration)
+    : folder_(folder), recordingName_(recordingName), words_(wordsOf(text)), done_(std::move(done)) {
+  start(std::move(narration));
+  listen();
+}
+
+void WordTimesJob::listen() {
   listener_ = eng::runtime().addFrameListener([this](double) { step(); });
+}
+
+void WordTimesJob::start(std::shared_ptr<const eng::Narration> narration) {
+  // A window matches off the frame thread; a headless run where its steps say, so it repeats exactly.
+  aligner_ = std::make_unique<eng::RecordingAligner>(pathOf(folder_, recordingName_), std::move(words_),
+                                                     !eng::runtime().system.headless, std::move(narration));
 }
 
 WordTimesJob::~WordTimesJob() {
@@ -96,6 +138,10 @@ WordTimesJob::~WordTimesJob() {
 }
 
 void WordTimesJob::step() {
+  if (decoding_.valid()) {
+    if (decoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    start(narrationOf(narration_, decoding_.get()));
+  }
   if (!aligner_->step(kFramesPerStep)) return;
   eng::runtime().removeFrameListener(listener_);
   listener_ = 0;

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/speech_alignment.h"
+#include "record/page_narration.h"
 
 namespace tarimbo {
 
@@ -35,9 +37,17 @@ std::optional<WordTimes> loadWordTimes(const std::string& folder, const std::str
 // runs on the frame they are ready (not when the job is dropped first).
 class WordTimesJob {
  public:
-  // With `narration` (of `text`), the recording is matched against it.
+  // With a `narration` (of `text`), the recording is matched against it: one
+  // decoded already, or one to decode, which a window does on a thread of its own
+  // (starting once it is in) and the others at once, so a headless trace repeats
+  // exactly.
   WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
-               std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration = nullptr);
+               std::function<void(const WordTimes&)> done, NarrationSource narration = {});
+  WordTimesJob(const std::string& folder, const std::string& recordingName, const std::string& text,
+               std::function<void(const WordTimes&)> done, std::shared_ptr<const eng::Narration> narration);
+  // Whether a narration to decode is decoded aside: in a window (not the browser's, whose
+  // files are its page thread's).
+  static bool decodesNarrationAside();
   ~WordTimesJob();
   WordTimesJob(const WordTimesJob&) = delete;
   WordTimesJob& operator=(const WordTimesJob&) = delete;
@@ -47,8 +57,14 @@ class WordTimesJob {
 
  private:
   void step();
+  void start(std::shared_ptr<const eng::Narration> narration);
+  void listen();
+  static std::vector<eng::AlignWord> wordsOf(const std::string& text);
 
   std::string folder_, recordingName_;
+  std::vector<eng::AlignWord> words_;
+  NarrationSource narration_;
+  std::future<std::optional<eng::DecodedSound>> decoding_;
   std::unique_ptr<eng::RecordingAligner> aligner_;
   std::function<void(const WordTimes&)> done_;
   uint64_t listener_ = 0;

@@ -278,7 +278,7 @@ TTF_Font* TextEngine::sized(FontFile& f, int pixels) {
 }
 
 RenderedText TextEngine::render(const std::string& font, float size, const std::string& text, float wrapWidth,
-                                TextAlign align, float pixelScale) {
+                                TextAlign align, float pixelScale, size_t firstLine, size_t lineCount) {
   RenderedText out;
   FontFile* f = resolve(font);
   if (!f || size <= 0 || pixelScale <= 0) return out;
@@ -290,7 +290,7 @@ RenderedText TextEngine::render(const std::string& font, float size, const std::
     cannotRender_.insert(f);
     if (warned_.insert("render:" + font).second) trace().warn("font cannot draw text: " + font);
     if (font == kSystemFont || resolve(kSystemFont) == f) return out;
-    return render(kSystemFont, size, text, wrapWidth, align, pixelScale);
+    return render(kSystemFont, size, text, wrapWidth, align, pixelScale, firstLine, lineCount);
   };
   if (!ttf) return cannotRender();
   float ppp = static_cast<float>(pixels) / size;
@@ -305,7 +305,8 @@ RenderedText TextEngine::render(const std::string& font, float size, const std::
   std::vector<Placed> placed;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool failed = false;
-  for (size_t i = 0; i < l.lines.size(); ++i) {
+  const size_t endLine = firstLine + std::min(lineCount, l.lines.size() - std::min(firstLine, l.lines.size()));
+  for (size_t i = firstLine; i < endLine; ++i) {
     const auto& line = l.lines[i];
     if (line.text.empty()) continue;
     setScript(ttf, line.text);

@@ -4,6 +4,7 @@
 // Bengali is shaped: conjuncts and vowel signs come out as the font means them.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,9 +65,11 @@ class TextEngine {
   // The laid-out text at `pixelScale` pixels per point, each line aligned in a
   // box as wide as wrapWidth (or the text itself when 0). A font that cannot draw
   // it is a `warn`, and the system font (which has the Bengali letters too) draws
-  // it from then on.
+  // it from then on. Only lines [firstLine, firstLine + lineCount) when given: each
+  // where it lies in the whole, so the pieces of a long text, made one at a time,
+  // show it as one.
   RenderedText render(const std::string& font, float size, const std::string& text, float wrapWidth,
-                      TextAlign align, float pixelScale);
+                      TextAlign align, float pixelScale, size_t firstLine = 0, size_t lineCount = SIZE_MAX);
 
  private:
   struct FontFile;

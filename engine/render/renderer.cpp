@@ -475,13 +475,23 @@ struct Renderer::Impl {
     uint64_t used = 0;
     bool drawable() const { return texture || atlas; }
   };
+  // A run of a text's lines made into one texture: a short text is one band; a long
+  // one, under a texture budget, is several, each made when it comes near the
+  // screen, so no one texture takes a frame's budget alone.
+  struct TextBand {
+    size_t first = 0, count = SIZE_MAX;  // its lines
+    float top = 0, bottom = 0;           // its extent, points below the top of the text's box
+    bool made = false;
+    SDL_Texture* texture = nullptr;  // null when nothing came of it
+    Bounds quad{};                   // relative to the top-left of the text's box, points
+  };
   struct TextTexture {
     std::string text, font;
     float size = 0, wrap = 0, scale = 0;
     TextAlign align = TextAlign::Left;
-    bool rendered = false;
-    SDL_Texture* texture = nullptr;
-    Bounds quad{};  // relative to the top-left of the text's box, points
+    bool rendered = false;        // the bands are laid out for the text as above
+    std::vector<TextBand> bands;  // the text now
+    std::vector<TextBand> before;  // what it showed before it changed, until its bands near the screen are made
     uint64_t used = 0;
   };
 
@@ -540,6 +550,7 @@ struct Renderer::Impl {
   std::optional<SDL_Rect> appliedClip;
   std::vector<char> fromLayer, wanted;
   FrameStats stats;
+  FrameStats made;  // this frame's new textures so far
   SDL_Rect screenRect{};
   bool compact = true;
   bool packAtlases = false;
@@ -551,7 +562,9 @@ struct Renderer::Impl {
     for (auto& [k, p] : pictures)
       if (p.texture) SDL_DestroyTexture(p.texture);
     for (auto& [k, t] : texts)
-      if (t.texture) SDL_DestroyTexture(t.texture);
+      for (const auto* bands : {&t.bands, &t.before})
+        for (const TextBand& band : *bands)
+          if (band.texture) SDL_DestroyTexture(band.texture);
     for (auto& [k, a] : atlases)
       if (a.texture) SDL_DestroyTexture(a.texture);
     if (layer.texture) SDL_DestroyTexture(layer.texture);
@@ -802,7 +815,7 @@ struct Renderer::Impl {
       // The empty stand-in of a missing picture has no pixels, and gets no texture.
       if (pic->surface) makePicture(*pic, m, box, entry);
       if (entry.drawable()) images.dropPixels(img.file);
-      textureMsSpent += msSince(t0);
+      madeTexture(msSince(t0), img.file);
     } else if (stale) {
       return;
     }
@@ -912,42 +925,101 @@ struct Renderer::Impl {
   void textObject(const Text& t, const Affine& m, float alpha) {
     if (t.text().empty()) return;
     TextTexture& e = texts[&t];
+    e.used = frame;
     // Keyed by the object but checked by content: a stale entry is either right or redone.
     if (!e.rendered || e.text != t.text() || e.font != t.font || e.size != t.fontSize || e.wrap != t.wrapWidth ||
         e.align != t.align || e.scale != box.scale) {
       // Text far from the screen (and from its scroll view's window) shows nothing:
       // it is rendered once it comes near. Within the frame's budget, that is; what
       // does not fit waits for a later frame, showing what it showed before.
-      if (!nearScreen(m.map(t.localBox()))) {
-        if (e.texture) e.used = frame;
-        return;
-      }
+      if (!nearScreen(m.map(t.localBox()))) return;
       if (textureBudgetSpent()) {
-        if (e.texture) drawText(t, e, m, alpha);
+        drawBands(t, e.bands, m, alpha);
         return;
       }
-      const Uint64 t0 = SDL_GetPerformanceCounter();
-      if (e.texture) destroy(e.texture);
-      e = TextTexture{t.text(), t.font, t.fontSize, t.wrapWidth, box.scale, t.align};
-      e.rendered = true;  // even when nothing came of it, so it is not tried every frame
-      RenderedText r = text.render(t.font, t.fontSize, t.text(), t.wrapWidth, t.align, box.scale);
-      if (r.surface) {
-        e.texture = makeTexture(r.surface, "text in " + t.font);
-        e.quad = {r.x, r.y, r.x + static_cast<float>(r.surface->w) / r.pixelsPerPoint,
-                  r.y + static_cast<float>(r.surface->h) / r.pixelsPerPoint};
-        SDL_FreeSurface(r.surface);
-      }
-      textureMsSpent += msSince(t0);
+      layOutBands(t, e);
     }
-    drawText(t, e, m, alpha);
+    // The bands near the screen, as far as the budget goes; the text as it was until they are all made.
+    bool ready = true;
+    const Bounds b = t.localBox();
+    for (TextBand& band : e.bands) {
+      if (band.made) continue;
+      if (e.bands.size() > 1 && !nearScreen(m.map({b.xMin, b.yMin + band.top, b.xMax, b.yMin + band.bottom}))) continue;
+      if (textureBudgetSpent()) {
+        ready = false;
+        continue;
+      }
+      makeBand(t, e, band);
+    }
+    if (!ready && !e.before.empty()) {
+      drawBands(t, e.before, m, alpha);
+      return;
+    }
+    releaseBands(e.before);
+    drawBands(t, e.bands, m, alpha);
   }
 
-  void drawText(const Text& t, TextTexture& e, const Affine& m, float alpha) {
-    e.used = frame;
-    if (!e.texture) return;
-    Bounds b = t.localBox();
-    quad(e.texture, m, {b.xMin + e.quad.xMin, b.yMin + e.quad.yMin, b.xMin + e.quad.xMax, b.yMin + e.quad.yMax},
-         toColor(t.fill, alpha));
+  static constexpr size_t kBandLines = 6;
+
+  // A text new or changed: its bands, none made yet; what it showed is kept to show meanwhile.
+  // Without a budget (shots) a text is one band, made whole.
+  void layOutBands(const Text& t, TextTexture& e) {
+    releaseBands(e.before);
+    e.before = std::move(e.bands);
+    e.bands.clear();
+    e.text = t.text(), e.font = t.font, e.size = t.fontSize, e.wrap = t.wrapWidth, e.align = t.align;
+    e.scale = box.scale;
+    e.rendered = true;
+    size_t lines = 1;
+    float skip = 0;
+    if (textureBudgetMs >= 0) {
+      const TextLayout l = text.layout(t.font, t.fontSize, t.text(), t.wrapWidth);
+      lines = std::max<size_t>(1, l.lines.size());
+      skip = l.lineSkip;
+    }
+    if (lines <= kBandLines) {
+      e.bands.emplace_back();
+      return;
+    }
+    for (size_t first = 0; first < lines; first += kBandLines) {
+      TextBand band;
+      band.first = first;
+      band.count = std::min(kBandLines, lines - first);
+      band.top = static_cast<float>(first) * skip;
+      band.bottom = static_cast<float>(first + band.count + 1) * skip;  // a line more: descenders and accents
+      e.bands.push_back(band);
+    }
+  }
+
+  void makeBand(const Text& t, const TextTexture& e, TextBand& band) {
+    const Uint64 t0 = SDL_GetPerformanceCounter();
+    band.made = true;  // even when nothing came of it, so it is not tried every frame
+    RenderedText r = text.render(t.font, t.fontSize, t.text(), t.wrapWidth, t.align, box.scale, band.first, band.count);
+    std::string what = t.font + ", " + std::to_string(t.text().size()) + " bytes";
+    if (e.bands.size() > 1) what += ", lines " + std::to_string(band.first + 1) + "-" + std::to_string(band.first + band.count);
+    if (r.surface) {
+      what += ", " + std::to_string(r.surface->w) + "x" + std::to_string(r.surface->h) + " px";
+      band.texture = makeTexture(r.surface, "text in " + t.font);
+      band.quad = {r.x, r.y, r.x + static_cast<float>(r.surface->w) / r.pixelsPerPoint,
+                   r.y + static_cast<float>(r.surface->h) / r.pixelsPerPoint};
+      SDL_FreeSurface(r.surface);
+    }
+    madeTexture(msSince(t0), "text in " + what);
+  }
+
+  void drawBands(const Text& t, const std::vector<TextBand>& bands, const Affine& m, float alpha) {
+    const Bounds b = t.localBox();
+    for (const TextBand& band : bands)
+      if (band.texture)
+        quad(band.texture, m,
+             {b.xMin + band.quad.xMin, b.yMin + band.quad.yMin, b.xMin + band.quad.xMax, b.yMin + band.quad.yMax},
+             toColor(t.fill, alpha));
+  }
+
+  void releaseBands(std::vector<TextBand>& bands) {
+    for (TextBand& band : bands)
+      if (band.texture) destroy(band.texture);
+    bands.clear();
   }
 
   // Whether a box of screen pixels lies within half a screen of what can show:
@@ -963,6 +1035,12 @@ struct Renderer::Impl {
 
   // The frame has made as many new textures (text rendered, pictures taken) as it
   // may; there is always room for one.
+  void madeTexture(double ms, const std::string& what) {
+    textureMsSpent += ms;
+    ++made.texturesMade;
+    made.textureMs += ms;
+    if (ms > made.slowestTextureMs) made.slowestTextureMs = ms, made.slowestTexture = what;
+  }
   bool textureBudgetSpent() const {
     return textureBudgetMs >= 0 && textureMsSpent > 0 && textureMsSpent >= textureBudgetMs;
   }
@@ -1220,7 +1298,10 @@ struct Renderer::Impl {
       SDL_RenderClear(sdl);
     }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    stats = {static_cast<int>(f.calls.size()), 0, pictureCount, layerCopies};
+    stats = made;
+    stats.calls = static_cast<int>(f.calls.size());
+    stats.pictures = pictureCount;
+    stats.layerCopies = layerCopies;
     for (size_t j = 0; j < f.calls.size(); ++j) {
       if (!useLayer || !fromLayer[j]) send(f, f.calls[j]);
       else ++stats.fromLayer;
@@ -1253,7 +1334,8 @@ struct Renderer::Impl {
     const auto unused = [this](const auto&, const auto& e) { return e.used + kKeepFrames < frame; };
     dropWhere(pictures, unused, releasePicture);
     dropWhere(texts, unused, [this](const Text*, TextTexture& e) {
-      if (e.texture) destroy(e.texture);
+      releaseBands(e.bands);
+      releaseBands(e.before);
     });
   }
   template <class Map, class Drop, class Release>
@@ -1296,6 +1378,7 @@ void Renderer::draw(const DisplayObject& stage) {
   r.pictureCount = 0;
   r.layerCopies = 0;
   r.textureMsSpent = 0;
+  r.made = {};
   r.screenW = w, r.screenH = h;
   r.screenRect = {0, 0, w, h};
   r.node(stage, r.box.contentToScreen(), 1);

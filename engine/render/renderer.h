@@ -65,9 +65,13 @@ class Renderer {
   // backdrop layer (objects marked isBackdrop that stayed as they were, drawn once
   // into a texture of the screen's size that each frame starts from), how many
   // pictures it drew (none while the first ones are still being decoded), and how
-  // many layer groups went out as a copy of their texture.
+  // many layer groups went out as a copy of their texture; and the new textures it
+  // made (texts rendered, pictures taken), the time they took and the slowest of them.
   struct FrameStats {
     int calls = 0, fromLayer = 0, pictures = 0, layerCopies = 0;
+    int texturesMade = 0;
+    double textureMs = 0, slowestTextureMs = 0;
+    std::string slowestTexture;  // a picture's file, or a text's font, length and size in pixels
   };
   const FrameStats& lastFrame() const;
   SDL_Renderer* target() const;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -357,4 +359,58 @@ TEST_F(TextTest, IsRenderedNearTheScreenOnlyAndABudgetSpreadsNewTexturesOverFram
     below->y = 3000;
     labels[0]->setText("label 0");
   }
+}
+
+TEST_F(TextTest, ALongTextUnderABudgetComesInBandsNearTheScreenAndShowsAsMadeWhole) {
+  // Forty lines of letters without ascenders or descenders (so no two lines' ink meets),
+  // reaching far below the screen; a window's budget, spent by one texture a frame.
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += (i ? "\n" : "") + std::string("mnmn uvw ") + std::to_string(i % 10);
+  auto stage = make<eng::Group>();
+  auto t = text(words, eng::TextEngine::kSystemFont, 20);
+  t->anchorX = t->anchorY = 0, t->x = 20, t->y = 10, t->fill = {1, 1, 1, 1};
+  stage->insert(t);
+  eng::setScreen(960, 640);
+  auto pixels = [](eng::OffscreenRenderer& off) {
+    std::vector<uint32_t> px(960 * 640);
+    for (int y = 0; y < 640; ++y)
+      std::memcpy(&px[y * 960], static_cast<uint8_t*>(off.surface()->pixels) + y * off.surface()->pitch, 960 * 4);
+    return px;
+  };
+  auto whole = [&] {
+    eng::OffscreenRenderer off(960, 640);
+    off.renderer().draw(*stage);
+    return pixels(off);
+  };
+  eng::OffscreenRenderer banded(960, 640);
+  banded.renderer().setTextureBudget(0);
+  auto frame = [&] {
+    banded.renderer().draw(*stage);
+    return pixels(banded);
+  };
+  // One band a frame until those within half a screen are made; the rest wait.
+  int made = 0, frames = 0;
+  std::vector<uint32_t> shown;
+  for (; frames < 20; ++frames) {
+    shown = frame();
+    if (banded.renderer().lastFrame().texturesMade == 0) break;
+    EXPECT_EQ(banded.renderer().lastFrame().texturesMade, 1);
+    ++made;
+  }
+  EXPECT_GT(made, 1);
+  EXPECT_LT(made, 7) << "40 lines are seven bands; those far below were made too";
+  EXPECT_TRUE(shown == whole()) << "the bands show other pixels than the text made whole";
+
+  // Changed, it shows as it was until its bands near the screen are all made, then as the new one.
+  const auto before = shown;
+  std::string other = words;
+  for (char& c : other)
+    if (c == 'm') c = 'n';
+  t->setText(other);
+  shown = frame();
+  ASSERT_EQ(banded.renderer().lastFrame().texturesMade, 1);
+  EXPECT_TRUE(shown == before) << "a text half made showed";
+  for (int f = 0; f < 20 && banded.renderer().lastFrame().texturesMade > 0; ++f) shown = frame();
+  EXPECT_TRUE(shown == whole());
+  EXPECT_FALSE(shown == before);
 }

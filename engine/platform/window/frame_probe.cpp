@@ -148,7 +148,8 @@ void FrameProbe::drawn() {
 
 void FrameProbe::rested(double ms) { rest_ = ms; }
 
-void FrameProbe::presented(const std::string& scene, bool pictures) {
+void FrameProbe::presented(const std::string& scene, const Renderer::FrameStats& drawn) {
+  const bool pictures = drawn.pictures > 0;
   if (!on()) return;
   const double end = nowMs(), update = update_ - start_, draw = drawn_ - update_;
   const double present = end - drawn_ - rest_;
@@ -169,11 +170,16 @@ void FrameProbe::presented(const std::string& scene, bool pictures) {
   longestDraw_ = std::max(longestDraw_, draw);
   longestWork_ = std::max(longestWork_, update + draw);
   drawsByScene_[scene].push_back(draw);
-  if (mode_ == Mode::All || gap > kSlowMs)
+  if (mode_ == Mode::All || gap > kSlowMs) {
     std::fprintf(stderr,
                  "frame-times: frame %lld at %.1f ms (%s): update %.2f ms, draw %.2f ms, present %.2f ms, "
-                 "gap %.1f ms\n",
+                 "gap %.1f ms",
                  static_cast<long long>(frames_), end, scene.c_str(), update, draw, present, gap);
+    if (drawn.texturesMade > 0)
+      std::fprintf(stderr, "; %d new textures in %.2f ms, the slowest %.2f ms (%s)", drawn.texturesMade,
+                   drawn.textureMs, drawn.slowestTextureMs, drawn.slowestTexture.c_str());
+    std::fputc('\n', stderr);
+  }
   lastEnd_ = end;
 }
 

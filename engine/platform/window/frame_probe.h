@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/renderer.h"
+
 struct SDL_Renderer;
 
 namespace eng {
 
 class Group;
-class Renderer;
 
 // 200 quads of 100 × 100 pixels for a screen of w × h pixels, each at its own
 // angle and opacity, spread over the screen, as shapes (the page benchmark's yardstick).
@@ -33,13 +34,14 @@ class FrameProbe {
 
   // Around one frame, in order: its start, the update (input, timers,
   // transitions, scenes) done, the draw done (not yet presented), the time spent
-  // waiting for its turn, and the present done. `pictures`: whether the frame
-  // showed any picture (the first frames may have none ready yet).
+  // waiting for its turn, and the present done, with what the renderer did in
+  // the frame: whether it showed any picture (the first frames may have none
+  // ready yet), and the new textures it made.
   void frameStart();
   void updated();
   void drawn();
   void rested(double ms);
-  void presented(const std::string& scene, bool pictures);
+  void presented(const std::string& scene, const Renderer::FrameStats& drawn);
 
   // Prints the summary, after drawing the calibration on `sdl`.
   void finish(SDL_Renderer* sdl);

@@ -12,6 +12,7 @@
 #include "engine/graphics/letterbox.h"
 #include "engine/render/renderer.h"
 #include "engine/platform/window/frame_probe.h"
+#include "engine/platform/window/time_slices.h"
 
 namespace eng {
 
@@ -45,6 +46,10 @@ double refreshPeriodMs(SDL_Window* window) {
 class WindowPlatform final : public Platform {
  public:
   WindowPlatform(int w, int h, const std::string& title, bool fullscreen) {
+    // A busy machine wakes the paced frame thread milliseconds late, behind others' time
+    // slices. Asked first, so that the threads started after (OpenGL's drawing, which the
+    // present waits for, on llvmpipe's own) have it too.
+    askForShortTimeSlices(kTimeSliceMs);
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -84,7 +89,7 @@ class WindowPlatform final : public Platform {
     probe_.drawn();
     if (!vsync_) probe_.rested(awaitPresent());
     SDL_RenderPresent(sdl_);
-    if (probe_.on()) probe_.presented(runtime().scenes.currentName(), renderer_->lastFrame().pictures > 0);
+    if (probe_.on()) probe_.presented(runtime().scenes.currentName(), renderer_->lastFrame());
   }
 
   bool shot(const std::string& path) override {
@@ -220,6 +225,8 @@ class WindowPlatform final : public Platform {
   // have been waking (that estimate decays each frame, up to a bound); below kSpinMs
   // the wait yields instead of sleeping.
   static constexpr double kYieldMs = 0.5, kOversleepDecay = 0.98, kMaxOversleepMs = 1.5, kSpinMs = 0.15;
+  // The scheduler's shortest time slice: the frame thread is picked soon after it wakes.
+  static constexpr double kTimeSliceMs = 0.1;
   // Making new textures (text, pictures) a frame may take: a new screenful comes in
   // over a few frames, each within its refresh period.
   static constexpr double kTextureBudgetMs = 4;
