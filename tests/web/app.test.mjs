@@ -273,7 +273,8 @@ test('a new build takes over whole at the next start; a page open on the old one
     let next;
     for (let start = 1; ; start++) {
       next = await App.open(browser, own.url, devices.phone);
-      await next.waitForLine('[page] taking the new version');
+      // A later start may find it active already (asked once, it takes over when it can).
+      if (start === 1) await next.waitForLine('[page] taking the new version');
       await next.scene('mainMenu');
       await next.waitForLine('[page] assets ready');
       if (!next.console.includes('[page] the new version did not take over in time; this one runs')) break;
