@@ -267,22 +267,12 @@ test('a new build takes over whole at the next start; a page open on the old one
     const onB = { code: 'B', given: ['B', 'B'], fetched: ['B', 'B', 'B'] };
     assert.deepEqual(await all(old), onA);
 
-    // The next start takes the new build, whole, while the old page is still open. On a busy
-    // machine the new version may not take over in the time a start gives it: that start runs
-    // the old build whole, and a later one takes the new.
-    let next;
-    for (let start = 1; ; start++) {
-      next = await App.open(browser, own.url, devices.phone);
-      // A later start may find it active already (asked once, it takes over when it can).
-      if (start === 1) await next.waitForLine('[page] taking the new version');
-      await next.scene('mainMenu');
-      await next.waitForLine('[page] assets ready');
-      if (!next.console.includes('[page] the new version did not take over in time; this one runs')) break;
-      assert.deepEqual(await all(next), onA, 'a start the new version did not take over runs the old one whole');
-      assert.ok(start < 3, 'the new version never took over');
-      await next.close();
-    }
-    assert.deepEqual(await all(next), onB, next.console.slice(-15).join('\n'));
+    // The next start takes the new build, whole, while the old page is still open.
+    const next = await App.open(browser, own.url, devices.phone);
+    await next.waitForLine('[page] taking the new version');
+    await next.scene('mainMenu');
+    await next.waitForLine('[page] assets ready');
+    assert.deepEqual(await all(next), onB);
     const both = await worker(next);
     assert.equal(both.caches.length, 2, 'the old build stays cached while a page runs it');
 

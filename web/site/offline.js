@@ -6,7 +6,7 @@ const Offline = (() => {
   'use strict';
   // A new version takes over once the old one has answered what this page already asked
   // for (its program, its threads): under load that can take seconds.
-  const TAKE_OVER_MS = 10000;
+  const TAKE_OVER_MS = 30000;
   const CHECK_EVERY_MS = 3600 * 1000;
   let lastCheck = -Infinity;
 
