@@ -17,10 +17,11 @@ const parse = (name) => {
   const m = /^tarimbo-shapes-(?:(\d+)-)?([0-9a-f]+)$/.exec(name);
   return m && { number: Number(m[1] || 0), version: m[2] };
 };
-// Which build each open page (and each of its workers) started with. In a cache of its own
-// so the next version's worker finds it; its name is none of a build's.
+// Which build each open page (and each of its workers) started with: an entry per page in
+// a cache of its own (its name is none of a build's), so the next version's worker finds
+// them, and two workers that run at once, each writing its own pages, lose none.
 const PAGES = 'tarimbo-shapes.pages';
-const PAGES_KEY = new URL('.pages', self.registration.scope).href;
+const pageKey = (id) => new URL('.pages/' + encodeURIComponent(id), self.registration.scope).href;
 // A page's entry is kept this long before it must be an open client (a page whose answer
 // is still on its way is not a client yet).
 const PAGE_GRACE_MS = 10000;
@@ -83,35 +84,57 @@ self.addEventListener('install', (event) => {
   })());
 });
 
-// The pages' builds: client id -> { version, at }. Read once a worker starts; only the
-// active worker writes it, and a worker taking over reads it anew.
-let pages = null;
-const loadPages = async () => {
-  const r = await caches.match(PAGES_KEY, { cacheName: PAGES });
-  try {
-    pages = new Map(Object.entries(r ? await r.json() : {}));
-  } catch {
-    pages = new Map();  // unreadable: every page is taken for this build's
-  }
-  return pages;
-};
-const known = () => pages || loadPages();
-const savePages = async () => {
-  const cache = await caches.open(PAGES);
-  await cache.put(PAGES_KEY, new Response(JSON.stringify(Object.fromEntries(pages)), {
+// The pages' builds: client id -> { version, at }, as far as this worker has read or written
+// them. A page's entry is stored before its answer leaves, so whichever worker gets the
+// page's next request finds it.
+const pages = new Map();
+const recordPage = async (id, entry) => {
+  pages.set(id, entry);
+  await (await caches.open(PAGES)).put(pageKey(id), new Response(JSON.stringify(entry), {
     headers: { 'Content-Type': 'application/json' },
   }));
 };
+const readEntry = async (r) => {
+  try {
+    return r ? await r.json() : null;
+  } catch {
+    return null;  // unreadable: the page is taken for this build's
+  }
+};
+const pageBuild = async (id) => {
+  if (!id) return undefined;
+  if (!pages.has(id)) {
+    const p = await readEntry(await caches.match(pageKey(id), { cacheName: PAGES }));
+    if (p) pages.set(id, p);
+  }
+  return pages.get(id)?.version;
+};
+// Every page's entry stored, read anew.
+const storedPages = async () => {
+  const cache = await caches.open(PAGES);
+  const all = new Map();
+  for (const req of await cache.keys()) {
+    const id = decodeURIComponent(new URL(req.url).pathname.split('/.pages/')[1] || '');
+    const p = id && await readEntry(await cache.match(req));
+    if (p) all.set(id, p);
+  }
+  return all;
+};
 // Drops the entries of pages gone, then the caches of older builds no open page uses.
 const tidy = async () => {
-  await known();
   const open = new Set((await self.clients.matchAll({ includeUncontrolled: true, type: 'all' })).map((c) => c.id));
   const now = Date.now();
-  for (const [id, p] of pages) if (!open.has(id) && now - p.at > PAGE_GRACE_MS) pages.delete(id);
-  await savePages();
+  const all = await storedPages();
+  const cache = await caches.open(PAGES);
+  for (const [id, p] of all) {
+    if (open.has(id) || now - p.at <= PAGE_GRACE_MS) continue;
+    all.delete(id);
+    pages.delete(id);
+    await cache.delete(pageKey(id));
+  }
   const mine = await ownCache();
   if (!mine) return;
-  const used = new Set([...pages.values()].map((p) => p.version));
+  const used = new Set([...all.values()].map((p) => p.version));
   for (const b of await builds())
     if (b.number < mine.number && !used.has(b.version)) await caches.delete(b.name);
 };
@@ -121,9 +144,9 @@ const tidy = async () => {
 // they ask for later comes from it too. Pages of an older build keep theirs.
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
-    await loadPages();
+    const all = await storedPages();
     for (const c of await self.clients.matchAll({ includeUncontrolled: true, type: 'all' }))
-      if (!pages.has(c.id)) pages.set(c.id, { version: VERSION, at: Date.now() });
+      if (!all.has(c.id)) await recordPage(c.id, { version: VERSION, at: Date.now() });
     await tidy();
     await self.clients.claim();
   })());
@@ -140,12 +163,11 @@ self.addEventListener('fetch', (event) => {
   let rel = url.pathname.slice(scope.pathname.length);
   if (rel === '' || rel.endsWith('/')) rel += 'index.html';
   event.respondWith((async () => {
-    const all = await known();
     // A page starts on this build; a page's worker, and whatever either asks for, on the page's.
-    const version = event.request.mode === 'navigate' ? VERSION : all.get(event.clientId)?.version ?? VERSION;
+    const version = event.request.mode === 'navigate' ? VERSION : (await pageBuild(event.clientId)) ?? VERSION;
     if (event.resultingClientId) {
-      pages.set(event.resultingClientId, { version, at: Date.now() });
-      event.waitUntil(event.request.mode === 'navigate' ? tidy() : savePages());
+      await recordPage(event.resultingClientId, { version, at: Date.now() });
+      if (event.request.mode === 'navigate') event.waitUntil(tidy());
     }
     const cache = version === VERSION ? await ownCache() : (await builds()).filter((b) => b.version === version).pop();
     const hit = cache && await caches.match(new URL(rel, scope).href, { cacheName: cache.name });
