@@ -338,9 +338,10 @@ class MixerBackend : public AudioBackend {
       return std::any_of(pending_.begin(), pending_.end(), [&](const auto& p) { return p && p->decoding == d; });
     });
     const Uint64 start = SDL_GetPerformanceCounter();
-    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    const double budget = kConvertMsPerFrame * static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    const auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) > budget; };
     for (auto& d : converting_) {
-      if (static_cast<double>(SDL_GetPerformanceCounter() - start) > kConvertMsPerFrame * perMs) break;
+      if (spent()) break;
       if (!d->converter) {
         std::optional<DecodedSound> pcm;
         if (!decoder_->decoded(*d, pcm)) continue;
@@ -356,7 +357,7 @@ class MixerBackend : public AudioBackend {
       }
       bool converted = false;
       do converted = d->converter->step(1);
-      while (!converted && static_cast<double>(SDL_GetPerformanceCounter() - start) <= kConvertMsPerFrame * perMs);
+      while (!converted && !spent());
       if (converted) finishDecoding(*d);
     }
     std::erase_if(converting_, [](const std::shared_ptr<Decoding>& d) { return d->done; });
